@@ -1,0 +1,11 @@
+// The start of play: music, seed, scatter, score.
+#pragma once
+
+#include "board/board_window.h"
+#include "platform/services.h"
+
+namespace porukane {
+
+void Form_Load(BoardWindow& form, Services& services);
+
+} // namespace porukane

@@ -1,0 +1,244 @@
+// The SDL side of the board window: building it, the event loop, the timer and presenting.
+#include "platform/board_app.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/clock_random.h"
+#include "platform/font_lookup.h"
+#include "platform/hit_test.h"
+#include "platform/sdl_painter.h"
+#include "platform/sdl_sound.h"
+
+namespace porukane {
+
+namespace {
+
+// The layout asks for 1 ms; the desktop timer delivers 64 ticks a second, which gives the
+// cards their slow drift.
+constexpr int kTicksPerSecond = 64;
+constexpr int kFallbackRefreshHz = 60;
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+using Window = std::unique_ptr<SDL_Window, WindowDeleter>;
+
+// SDL falls back to an invisible window when there is no display; the game refuses that unless
+// a test asked for such a driver by name.
+bool hasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return !invisible || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+// Where the laid-out client area lands in the window: unscaled at the laid-out size, otherwise
+// scaled uniformly and centred, with a black letterbox.
+struct Placement {
+    SDL_Rect rect;
+    double scale;
+    bool native;
+};
+
+Placement placementIn(int windowW, int windowH) {
+    if (windowW == kClientWidthPx && windowH == kClientHeightPx)
+        return {{0, 0, kClientWidthPx, kClientHeightPx}, 1.0, true};
+    const double scale = std::min(double(windowW) / kClientWidthPx, double(windowH) / kClientHeightPx);
+    const int w = std::max(1, int(kClientWidthPx * scale));
+    const int h = std::max(1, int(kClientHeightPx * scale));
+    return {{(windowW - w) / 2, (windowH - h) / 2, w, h}, scale, false};
+}
+
+class Presenter {
+public:
+    Presenter(SDL_Window* window, BoardPainter& painter) : window_(window), painter_(painter) {}
+
+    void invalidate() { full_ = true; }
+
+    PointPx toClient(int x, int y) const {
+        return {(x - placement_.rect.x) / placement_.scale, (y - placement_.rect.y) / placement_.scale};
+    }
+
+    // Paints what changed and shows it; nothing at all when nothing visible changed.
+    void present(const BoardWindow& form) {
+        SDL_Surface* screen = SDL_GetWindowSurface(window_);
+        if (!screen) return;
+        if (full_) placement_ = placementIn(screen->w, screen->h);
+        if (placement_.native) {
+            const auto& painted = painter_.paint(form, screen, full_);
+            if (!painted.empty())
+                SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
+        } else {
+            if (!backbuffer_ || backbuffer_->format->format != screen->format->format) {
+                backbuffer_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidthPx, kClientHeightPx, 32,
+                                                                 screen->format->format));
+                full_ = true;
+            }
+            if (!backbuffer_) return;
+            const bool repaintAll = full_;
+            const auto& painted = painter_.paint(form, backbuffer_.get(), repaintAll);
+            if (painted.empty() && !repaintAll) return;
+            if (repaintAll) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+            SDL_Rect destination = placement_.rect;
+            SDL_SoftStretchLinear(backbuffer_.get(), nullptr, screen, &destination);
+            if (repaintAll) {
+                SDL_UpdateWindowSurface(window_);
+            } else {
+                SDL_UpdateWindowSurfaceRects(window_, &placement_.rect, 1);
+            }
+        }
+        full_ = false;
+    }
+
+private:
+    SDL_Window* window_;
+    BoardPainter& painter_;
+    Surface backbuffer_;
+    Placement placement_ = placementIn(kClientWidthPx, kClientHeightPx);
+    bool full_ = true;
+};
+
+std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Uint32 pixelFormat) {
+    Font labelFont;
+    Font scoreFont;
+    if (TTF_Init() == 0) {
+        const FontChoice face = findTextFace();
+        if (face.file.empty()) {
+            std::fprintf(stderr, "porukane: no font found for the score; install %s\n", kJapaneseFontPackage);
+        } else {
+            labelFont = openFontAtPoints(face.file, layout.Label.fontPoints);
+            scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints);
+        }
+    }
+    return std::make_unique<BoardPainter>(layout, decodePictures(pixelFormat), std::move(labelFont),
+                                          std::move(scoreFont));
+}
+
+Uint64 refreshPeriod(SDL_Window* window, Uint64 frequency) {
+    SDL_DisplayMode mode{};
+    int hz = kFallbackRefreshHz;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    return frequency / Uint64(hz);
+}
+
+} // namespace
+
+int runBoardWindow(const Layout& layout, const Handlers& handlers) {
+    // The window surface as the X server's shared image: no OpenGL between the game and the screen.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click that activates the window also counts, as on the classic desktop.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (!hasRealDisplay()) {
+        std::fprintf(stderr, "porukane: no display to open the window on (is DISPLAY set?)\n");
+        SDL_Quit();
+        return 1;
+    }
+
+    int status = 0;
+    {
+        // 1. Build the window from its layout, hidden until the start of play is done.
+        Window window(SDL_CreateWindow(std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                       SDL_WINDOWPOS_UNDEFINED, layout.clientPx.width, layout.clientPx.height,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+        SDL_Surface* screen = window ? SDL_GetWindowSurface(window.get()) : nullptr;
+        if (!screen) {
+            std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
+            SDL_Quit();
+            return 1;
+        }
+        if (Surface icon = decodeIcon()) SDL_SetWindowIcon(window.get(), icon.get());
+        std::unique_ptr<BoardPainter> painter = makePainter(layout, screen->format->format);
+        Presenter presenter(window.get(), *painter);
+
+        BoardWindow form(layout);
+        ClockRandom random;
+        MixerSound sound;
+        Services services{random, sound};
+
+        // 2. The start of play, before the first click or tick.
+        handlers.Form_Load(form, services);
+
+        // 3. Show the window with the board drawn; the timer runs from now on.
+        presenter.present(form);
+        SDL_ShowWindow(window.get());
+        presenter.invalidate();
+        presenter.present(form);
+
+        // 4. Clicks and ticks, one at a time, in the order they arrive.
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 tickPeriod = frequency / kTicksPerSecond;
+        const Uint64 framePeriod = refreshPeriod(window.get(), frequency);
+        Uint64 nextTick = SDL_GetPerformanceCounter() + tickPeriod;
+        Uint64 lastPresent = 0;
+        bool changed = false;
+        ClickTracker clicks;
+
+        for (bool running = true; running;) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            Uint64 deadline = nextTick;
+            if (changed) deadline = std::min(deadline, lastPresent + framePeriod);
+            const int timeoutMs = deadline > now ? int((deadline - now) * 1000 / frequency + 1) : 0;
+
+            SDL_Event event;
+            for (bool have = SDL_WaitEventTimeout(&event, timeoutMs); have; have = SDL_PollEvent(&event)) {
+                switch (event.type) {
+                    case SDL_QUIT:
+                        running = false;
+                        break;
+                    case SDL_WINDOWEVENT:
+                        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                            event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                            presenter.invalidate();
+                            changed = true;
+                        }
+                        break;
+                    case SDL_MOUSEBUTTONDOWN:
+                        if (event.button.button == SDL_BUTTON_LEFT)
+                            clicks.press(form, presenter.toClient(event.button.x, event.button.y),
+                                         event.button.clicks);
+                        break;
+                    case SDL_MOUSEBUTTONUP:
+                        if (event.button.button != SDL_BUTTON_LEFT) break;
+                        if (auto card = clicks.release(form, presenter.toClient(event.button.x, event.button.y))) {
+                            handlers.box_Click(form, static_cast<std::int16_t>(*card));
+                            changed = true;
+                        }
+                        break;
+                    default:
+                        break;
+                }
+                if (!running) break;
+            }
+            if (!running) break;
+
+            now = SDL_GetPerformanceCounter();
+            if (now >= nextTick) {
+                handlers.Timer_Timer(form, services);
+                changed = true;
+                nextTick += tickPeriod;
+                if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
+            }
+            if (changed && now >= lastPresent + framePeriod) {
+                presenter.present(form);
+                lastPresent = now;
+                changed = false;
+            }
+        }
+    }
+    TTF_Quit();
+    SDL_Quit();
+    return status;
+}
+
+} // namespace porukane

@@ -1,0 +1,84 @@
+// fontconfig answers every question with some face (DejaVu Sans for the MS names), so a named
+// face counts only if its family is the one asked for.
+#include "platform/font_lookup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+namespace porukane {
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+const FcChar8* fc(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
+
+bool hasFamily(FcPattern* match, std::string_view wanted) {
+    FcChar8* family = nullptr;
+    for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+        if (wanted == reinterpret_cast<const char*>(family)) return true;
+    }
+    return false;
+}
+
+bool speaksJapanese(FcPattern* match) {
+    FcLangSet* langs = nullptr;
+    return FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+           FcLangSetHasLang(langs, fc("ja")) == FcLangEqual;
+}
+
+// The best match for the pattern, or null.
+Pattern bestMatch(FcPattern* pattern) {
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    return Pattern(FcFontMatch(nullptr, pattern, &result));
+}
+
+FontChoice choiceFrom(FcPattern* match) {
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return {};
+    FcPatternGetString(match, FC_FAMILY, 0, &family);
+    return {reinterpret_cast<const char*>(file), family ? reinterpret_cast<const char*>(family) : "",
+            speaksJapanese(match)};
+}
+
+} // namespace
+
+FontChoice findTextFace() {
+    if (!FcInit()) return {};
+
+    constexpr std::array<const char*, 3> kWanted = {"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic"};
+    for (const char* family : kWanted) {
+        Pattern pattern(FcPatternCreate());
+        FcPatternAddString(pattern.get(), FC_FAMILY, fc(family));
+        Pattern match = bestMatch(pattern.get());
+        if (match && hasFamily(match.get(), family)) return choiceFrom(match.get());
+    }
+
+    // A proportional sans-serif face that can show Japanese.
+    {
+        Pattern pattern(FcPatternCreate());
+        FcPatternAddString(pattern.get(), FC_FAMILY, fc("sans-serif"));
+        FcLangSet* ja = FcLangSetCreate();
+        FcLangSetAdd(ja, fc("ja"));
+        FcPatternAddLangSet(pattern.get(), FC_LANG, ja);
+        FcLangSetDestroy(ja);
+        Pattern match = bestMatch(pattern.get());
+        if (match && speaksJapanese(match.get())) return choiceFrom(match.get());
+    }
+
+    // Any face at all: the score is digits and the caption Latin letters.
+    Pattern pattern(FcPatternCreate());
+    Pattern match = bestMatch(pattern.get());
+    return match ? choiceFrom(match.get()) : FontChoice{};
+}
+
+} // namespace porukane

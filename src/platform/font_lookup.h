@@ -1,0 +1,21 @@
+// Finds the face for the score texts through fontconfig.
+#pragma once
+
+#include <string>
+
+namespace porukane {
+
+struct FontChoice {
+    std::string file;    // empty when fontconfig offers no face at all
+    std::string family;
+    bool japanese = false;  // the face can show Japanese
+};
+
+// Asks for "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", then any sans-serif face for Japanese,
+// and at last any face at all.
+FontChoice findTextFace();
+
+// The package that brings a Japanese face that fits the score box.
+inline constexpr const char* kJapaneseFontPackage = "fonts-ipafont-gothic";
+
+} // namespace porukane

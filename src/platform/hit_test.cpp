@@ -1,0 +1,42 @@
+// Hit testing on the model, in client pixels; no SDL here, so it is tested without a window.
+#include "platform/hit_test.h"
+
+namespace porukane {
+
+RectPx elementRectPx(const PictureElement& e) {
+    const SizePx size = e.sizePx();
+    return {boardToPixelsX(e.left), boardToPixelsY(e.top), double(size.width), double(size.height)};
+}
+
+RectPx elementRectPx(const TextElement& e) {
+    return {boardToPixelsX(e.left), boardToPixelsY(e.top), double(e.sizePx.width), double(e.sizePx.height)};
+}
+
+Hit topmostAt(const BoardWindow& form, PointPx p) {
+    if (form.Clear.visible && elementRectPx(form.Clear).contains(p)) return {HitKind::Banner};
+    for (int i = 0; i < kCardCount; ++i) {
+        const PictureElement& card = form.box[i];
+        if (card.visible && elementRectPx(card).contains(p)) return {HitKind::Card, i};
+    }
+    if (form.SCORE.visible && elementRectPx(form.SCORE).contains(p)) return {HitKind::Score};
+    if (form.Label.visible && elementRectPx(form.Label).contains(p)) return {HitKind::Label};
+    return {};
+}
+
+void ClickTracker::press(const BoardWindow& form, PointPx p, int clickCount) {
+    pressed_.reset();
+    if (clickCount % 2 == 0) return;
+    const Hit hit = topmostAt(form, p);
+    if (hit.kind == HitKind::Card && form.box[hit.card].enabled) pressed_ = hit.card;
+}
+
+std::optional<int> ClickTracker::release(const BoardWindow& form, PointPx p) {
+    const std::optional<int> card = pressed_;
+    pressed_.reset();
+    if (!card) return std::nullopt;
+    const PictureElement& e = form.box[*card];
+    if (!e.visible || !e.enabled || !elementRectPx(e).contains(p)) return std::nullopt;
+    return card;
+}
+
+} // namespace porukane

@@ -1,0 +1,81 @@
+// Draws the board window's model onto an SDL surface, repainting only what changed.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/board_window.h"
+
+namespace porukane {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct FontDeleter {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+using Font = std::unique_ptr<TTF_Font, FontDeleter>;
+
+// Decodes one embedded picture into the given pixel format (GIF transparency becomes a colour key).
+Surface decodePicture(Picture picture, Uint32 pixelFormat);
+// Decodes the window icon, RGBA with its alpha.
+Surface decodeIcon();
+
+// The decoded pictures, indexed by Picture.
+using PictureSurfaces = std::array<Surface, kPictureCount>;
+PictureSurfaces decodePictures(Uint32 pixelFormat);
+
+// Opens a face at a size in points as it would be at 96 dots per inch; null if it can't.
+Font openFontAtPoints(const std::string& file, double points);
+
+class BoardPainter {
+public:
+    // The fonts may be null: the texts are then left out.
+    BoardPainter(const Layout& layout, PictureSurfaces pictures, Font labelFont, Font scoreFont);
+
+    // Paints onto target (laid-out client size) what changed since the last call, or everything
+    // when full is set, and returns the rectangles painted: none when nothing visible changed.
+    const std::vector<SDL_Rect>& paint(const BoardWindow& form, SDL_Surface* target, bool full);
+
+private:
+    // What one element looked like when it was last painted.
+    struct Look {
+        bool visible = false;
+        SDL_Rect rect{};
+        Picture picture = Picture::None;
+        std::string text;
+        bool operator==(const Look& o) const {
+            return visible == o.visible && rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w &&
+                   rect.h == o.rect.h && picture == o.picture && text == o.text;
+        }
+    };
+    // Bottom to top: Label, SCORE, box(19) .. box(0), Clear.
+    static constexpr int kLookCount = 2 + kCardCount + 1;
+    using Looks = std::array<Look, kLookCount>;
+
+    Looks looksOf(const BoardWindow& form) const;
+    void paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region);
+    void paintLabel(const Look& look, SDL_Surface* target, const SDL_Rect& region);
+    void paintScoreBox(const Look& look, SDL_Surface* target, const SDL_Rect& region);
+    SDL_Surface* textSurface(TTF_Font* font, const std::string& text, Surface& cache, std::string& cachedText);
+
+    PictureSurfaces pictures_;
+    Font labelFont_;
+    Font scoreFont_;
+    SDL_Color textColour_;
+    Surface labelText_;
+    std::string labelCachedText_;
+    Surface scoreText_;
+    std::string scoreCachedText_;
+    Looks painted_{};
+    std::vector<SDL_Rect> dirty_;
+};
+
+} // namespace porukane
