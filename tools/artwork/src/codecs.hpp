@@ -1,0 +1,39 @@
+// File formats the game reads: JPEG, GIF89a with a colour key, PNG and ICO.
+// Every encoder uses fixed settings so the same pixels always give the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace artwork {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Image8 {
+    int w = 0, h = 0;
+    int channels = 0;  // 3 = RGB, 4 = RGBA (straight alpha)
+    std::vector<std::uint8_t> data;
+};
+
+inline constexpr int kJpegQuality = 92;
+// Size of the motif's local colour table: 127 colours + the transparent one.
+inline constexpr int kGifColours = 128;
+inline constexpr int kGifTransparentIndex = kGifColours - 1;
+
+Bytes encode_jpeg(const Image8& rgb, int quality = kJpegQuality);
+// `rgba` alpha must be 0 (colour key) or 255; anything in between is rejected.
+Bytes encode_gif(const Image8& rgba);
+Bytes encode_png(const Image8& rgba);
+// One 32-bpp DIB entry with an AND mask derived from alpha.
+Bytes encode_ico(const Image8& rgba);
+
+Image8 decode_jpeg(const Bytes& bytes);
+// Returns RGBA with alpha 0 on the transparent colour and 255 elsewhere.
+Image8 decode_gif(const Bytes& bytes);
+
+Bytes read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const Bytes& bytes);
+
+}  // namespace artwork

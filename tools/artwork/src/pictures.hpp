@@ -1,0 +1,34 @@
+// Every picture the game shows, drawn from scratch.
+#pragma once
+
+#include "raster.hpp"
+
+#include <string>
+
+namespace artwork {
+
+inline constexpr int kBoardWidth = 1280, kBoardHeight = 800;
+// The window only ever shows this much of the board.
+inline constexpr int kVisibleWidth = 1233, kVisibleHeight = 772;
+inline constexpr int kCardSize = 150;
+inline constexpr int kStarSize = 100;
+inline constexpr int kBannerWidth = 796, kBannerHeight = 150;
+inline constexpr int kIconSize = 32;
+inline constexpr int kMotifCount = 5;
+
+enum class Motif { Stocking = 0, Bow = 1, Cross = 2, CandyCane = 3, Star = 4 };
+
+Picture draw_board();
+Picture draw_card_back();
+// Full RGBA with a soft glow; `pixels` is the output size in pixels.
+Picture draw_motif(Motif m, int pixels);
+int motif_size(Motif m);
+Picture draw_banner(const std::string& text);
+Picture draw_icon();
+
+// The colour-keyed version of a motif: pixels are either fully transparent or
+// fully opaque, with the glow's soft edge pre-mixed towards the blues it is
+// shown over (the board and the card back).
+Picture key_for_gif(const Picture& motif);
+
+}  // namespace artwork
