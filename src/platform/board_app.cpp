@@ -130,115 +130,153 @@ Uint64 refreshPeriod(SDL_Window* window, Uint64 frequency) {
 
 } // namespace
 
-int runBoardWindow(const Layout& layout, const Handlers& handlers) {
+struct BoardApp::Impl {
+    Impl(const Layout& layout, const Handlers& h, Window w, std::unique_ptr<BoardPainter> p)
+        : handlers(h), window(std::move(w)), painter(std::move(p)), presenter(window.get(), *painter),
+          form(layout) {}
+
+    Handlers handlers;
+    Window window;
+    std::unique_ptr<BoardPainter> painter;
+    Presenter presenter;
+    BoardWindow form;
+    ClockRandom random;
+    MixerSound sound;
+    Services services{random, sound};
+    ClickTracker clicks;
+    bool changed = false;
+};
+
+BoardApp::BoardApp(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+BoardApp::~BoardApp() {
+    impl_.reset();
+    TTF_Quit();
+    SDL_Quit();
+}
+
+std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& handlers) {
     // The window surface as the X server's shared image: no OpenGL between the game and the screen.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that activates the window also counts, as on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
-        return 1;
+        return nullptr;
     }
     if (!hasRealDisplay()) {
         std::fprintf(stderr, "porukane: no display to open the window on (is DISPLAY set?)\n");
         SDL_Quit();
-        return 1;
+        return nullptr;
     }
 
-    int status = 0;
-    {
-        // 1. Build the window from its layout, hidden until the start of play is done.
-        Window window(SDL_CreateWindow(std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                       SDL_WINDOWPOS_UNDEFINED, layout.clientPx.width, layout.clientPx.height,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
-        SDL_Surface* screen = window ? SDL_GetWindowSurface(window.get()) : nullptr;
-        if (!screen) {
-            std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
-            SDL_Quit();
-            return 1;
+    // 1. Build the window from its layout, hidden until the start of play is done.
+    Window window(SDL_CreateWindow(std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                   SDL_WINDOWPOS_UNDEFINED, layout.clientPx.width, layout.clientPx.height,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+    SDL_Surface* screen = window ? SDL_GetWindowSurface(window.get()) : nullptr;
+    if (!screen) {
+        std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
+        window.reset();
+        SDL_Quit();
+        return nullptr;
+    }
+    if (Surface icon = decodeIcon()) SDL_SetWindowIcon(window.get(), icon.get());
+    std::unique_ptr<BoardPainter> painter = makePainter(layout, screen->format->format);
+    std::unique_ptr<BoardApp> app(
+        new BoardApp(std::make_unique<Impl>(layout, handlers, std::move(window), std::move(painter))));
+    Impl& a = *app->impl_;
+
+    // 2. The start of play, before the first click or tick.
+    a.handlers.Form_Load(a.form, a.services);
+
+    // 3. Show the window with the board drawn.
+    a.presenter.present(a.form);
+    SDL_ShowWindow(a.window.get());
+    a.presenter.invalidate();
+    a.presenter.present(a.form);
+    return app;
+}
+
+const BoardWindow& BoardApp::form() const { return impl_->form; }
+SDL_Window* BoardApp::window() const { return impl_->window.get(); }
+
+bool BoardApp::handle(const SDL_Event& event) {
+    Impl& a = *impl_;
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                a.presenter.invalidate();
+                a.changed = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                a.clicks.press(a.form, a.presenter.toClient(event.button.x, event.button.y), event.button.clicks);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            if (auto card = a.clicks.release(a.form, a.presenter.toClient(event.button.x, event.button.y))) {
+                a.handlers.box_Click(a.form, static_cast<std::int16_t>(*card));
+                a.changed = true;
+            }
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void BoardApp::tick() {
+    impl_->handlers.Timer_Timer(impl_->form, impl_->services);
+    impl_->changed = true;
+}
+
+void BoardApp::present() {
+    impl_->presenter.present(impl_->form);
+    impl_->changed = false;
+}
+
+void BoardApp::run() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 tickPeriod = frequency / kTicksPerSecond;
+    const Uint64 framePeriod = refreshPeriod(window(), frequency);
+    Uint64 nextTick = SDL_GetPerformanceCounter() + tickPeriod;
+    Uint64 lastPresent = 0;
+
+    for (;;) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        Uint64 deadline = nextTick;
+        if (impl_->changed) deadline = std::min(deadline, lastPresent + framePeriod);
+        const int timeoutMs = deadline > now ? int((deadline - now) * 1000 / frequency + 1) : 0;
+
+        // Clicks and ticks, one at a time, in the order they arrive.
+        SDL_Event event;
+        for (bool have = SDL_WaitEventTimeout(&event, timeoutMs); have; have = SDL_PollEvent(&event)) {
+            if (!handle(event)) return;
         }
-        if (Surface icon = decodeIcon()) SDL_SetWindowIcon(window.get(), icon.get());
-        std::unique_ptr<BoardPainter> painter = makePainter(layout, screen->format->format);
-        Presenter presenter(window.get(), *painter);
 
-        BoardWindow form(layout);
-        ClockRandom random;
-        MixerSound sound;
-        Services services{random, sound};
-
-        // 2. The start of play, before the first click or tick.
-        handlers.Form_Load(form, services);
-
-        // 3. Show the window with the board drawn; the timer runs from now on.
-        presenter.present(form);
-        SDL_ShowWindow(window.get());
-        presenter.invalidate();
-        presenter.present(form);
-
-        // 4. Clicks and ticks, one at a time, in the order they arrive.
-        const Uint64 frequency = SDL_GetPerformanceFrequency();
-        const Uint64 tickPeriod = frequency / kTicksPerSecond;
-        const Uint64 framePeriod = refreshPeriod(window.get(), frequency);
-        Uint64 nextTick = SDL_GetPerformanceCounter() + tickPeriod;
-        Uint64 lastPresent = 0;
-        bool changed = false;
-        ClickTracker clicks;
-
-        for (bool running = true; running;) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            Uint64 deadline = nextTick;
-            if (changed) deadline = std::min(deadline, lastPresent + framePeriod);
-            const int timeoutMs = deadline > now ? int((deadline - now) * 1000 / frequency + 1) : 0;
-
-            SDL_Event event;
-            for (bool have = SDL_WaitEventTimeout(&event, timeoutMs); have; have = SDL_PollEvent(&event)) {
-                switch (event.type) {
-                    case SDL_QUIT:
-                        running = false;
-                        break;
-                    case SDL_WINDOWEVENT:
-                        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                            event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                            presenter.invalidate();
-                            changed = true;
-                        }
-                        break;
-                    case SDL_MOUSEBUTTONDOWN:
-                        if (event.button.button == SDL_BUTTON_LEFT)
-                            clicks.press(form, presenter.toClient(event.button.x, event.button.y),
-                                         event.button.clicks);
-                        break;
-                    case SDL_MOUSEBUTTONUP:
-                        if (event.button.button != SDL_BUTTON_LEFT) break;
-                        if (auto card = clicks.release(form, presenter.toClient(event.button.x, event.button.y))) {
-                            handlers.box_Click(form, static_cast<std::int16_t>(*card));
-                            changed = true;
-                        }
-                        break;
-                    default:
-                        break;
-                }
-                if (!running) break;
-            }
-            if (!running) break;
-
-            now = SDL_GetPerformanceCounter();
-            if (now >= nextTick) {
-                handlers.Timer_Timer(form, services);
-                changed = true;
-                nextTick += tickPeriod;
-                if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
-            }
-            if (changed && now >= lastPresent + framePeriod) {
-                presenter.present(form);
-                lastPresent = now;
-                changed = false;
-            }
+        now = SDL_GetPerformanceCounter();
+        if (now >= nextTick) {
+            tick();
+            nextTick += tickPeriod;
+            if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
+        }
+        // Drawing waits for the next display refresh, and paints nothing when nothing visible changed.
+        if (impl_->changed && now >= lastPresent + framePeriod) {
+            present();
+            lastPresent = now;
         }
     }
-    TTF_Quit();
-    SDL_Quit();
-    return status;
+}
+
+int runBoardWindow(const Layout& layout, const Handlers& handlers) {
+    std::unique_ptr<BoardApp> app = BoardApp::open(layout, handlers);
+    if (!app) return 1;
+    app->run();
+    return 0;
 }
 
 } // namespace porukane

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "board/board_window.h"
 #include "platform/services.h"
+
+union SDL_Event;
+struct SDL_Window;
 
 namespace porukane {
 
@@ -12,6 +16,33 @@ struct Handlers {
     void (*Form_Load)(BoardWindow& form, Services& services);
     void (*box_Click)(BoardWindow& form, std::int16_t Index);
     void (*Timer_Timer)(BoardWindow& form, Services& services);
+};
+
+// The running board window. Tests drive it event by event; the game just calls run().
+class BoardApp {
+public:
+    // Builds the window from the layout, runs Form_Load and shows the window with the board drawn.
+    // Null, after one line on stderr, when there is no display.
+    static std::unique_ptr<BoardApp> open(const Layout& layout, const Handlers& handlers);
+    ~BoardApp();
+
+    // Delivers clicks and ticks until the window is closed.
+    void run();
+
+    // One event; false when it closes the window.
+    bool handle(const SDL_Event& event);
+    // One tick of the timer.
+    void tick();
+    // Paints and shows what changed.
+    void present();
+
+    const BoardWindow& form() const;
+    SDL_Window* window() const;
+
+private:
+    struct Impl;
+    explicit BoardApp(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 // Builds the window from the layout, runs Form_Load, shows the window and delivers clicks and

@@ -1,0 +1,151 @@
+// The whole game through the platform, headless: mouse events in, pixels and captured audio out.
+// Runs with SDL's offscreen video driver and its disk audio driver (see CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "board/form_load.h"
+#include "motion/timer_timer.h"
+#include "platform/board_app.h"
+#include "platform/hit_test.h"
+#include "rules/box_click.h"
+
+namespace porukane {
+namespace {
+
+std::vector<unsigned char> regionBytes(SDL_Surface* s, const SDL_Rect& r) {
+    std::vector<unsigned char> bytes;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch + r.x * 4;
+        bytes.insert(bytes.end(), row, row + r.w * 4);
+    }
+    return bytes;
+}
+
+std::vector<unsigned char> capturedAudio() {
+    std::ifstream in(std::getenv("SDL_DISKAUDIOFILE"), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool allZero(const unsigned char* begin, const unsigned char* end) {
+    return std::all_of(begin, end, [](unsigned char b) { return b == 0; });
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class BoardAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = BoardApp::open(boardLayout(), {Form_Load, box_Click, Timer_Timer});
+        ASSERT_TRUE(app);
+    }
+
+    SDL_Surface* screen() { return SDL_GetWindowSurface(app->window()); }
+
+    void mouse(Uint32 type, int x, int y, int clicks = 1) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = Uint8(clicks);
+        e.button.x = x;
+        e.button.y = y;
+        ASSERT_TRUE(app->handle(e));
+    }
+
+    // A whole pixel where the card is the topmost element, drifting the board until there is one.
+    std::optional<SDL_Point> visiblePointOf(int card) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const RectPx r = elementRectPx(app->form().box[card]);
+            for (int y = int(r.y) + 1; y < int(r.y + r.h); y += 5)
+                for (int x = int(r.x) + 1; x < int(r.x + r.w); x += 5) {
+                    const Hit hit = topmostAt(app->form(), {double(x), double(y)});
+                    if (hit.kind == HitKind::Card && hit.card == card) return SDL_Point{x, y};
+                }
+            app->tick();
+        }
+        return std::nullopt;
+    }
+
+    void click(int card) {
+        const auto p = visiblePointOf(card);
+        ASSERT_TRUE(p) << "card " << card << " stays covered";
+        mouse(SDL_MOUSEBUTTONDOWN, p->x, p->y);
+        mouse(SDL_MOUSEBUTTONUP, p->x, p->y);
+        app->tick();
+        app->present();
+    }
+
+    std::unique_ptr<BoardApp> app;
+};
+
+TEST_F(BoardAppTest, WholeGamePlayedWithTheMouseEndsWithTheBannerAndSilence) {
+    const SDL_Rect scoreBox{40, 736, 161, 33};
+    const SDL_Rect banner{232, 272, 796, 150};
+    app->present();
+    const auto scoreZero = regionBytes(screen(), scoreBox);
+    sleepMs(400);  // let the music play a while
+    ASSERT_FALSE(capturedAudio().empty()) << "the disk audio driver captured nothing";
+
+    // Cards 0 and 1 form a pair; clicking 2 settles them and turns 2; 3 is its partner, and so on.
+    for (int card = 0; card < kCardCount; ++card) {
+        click(card);
+        if (card == 2) {
+            EXPECT_EQ(app->form().SCORE.text, "10");
+            EXPECT_NE(regionBytes(screen(), scoreBox), scoreZero) << "the score box still shows 0";
+        }
+    }
+    ASSERT_EQ(app->form().flag, 2);
+    // The last pair is settled by clicking one of its own cards: both go, no pick is left.
+    click(kCardCount - 1);
+    EXPECT_EQ(app->form().SCORE.text, "100");
+    for (int i = 0; i < kCardCount; ++i) EXPECT_FALSE(app->form().box[i].enabled) << i;
+    // click() ticked once after that last click: the banner shows and the music stopped.
+    EXPECT_TRUE(app->form().Clear.visible);
+    const auto bannerShown = regionBytes(screen(), banner);
+
+    const auto atStop = capturedAudio().size();
+    sleepMs(500);
+    const auto audio = capturedAudio();
+    ASSERT_GT(audio.size(), atStop + 8192) << "the audio device stopped running";
+    EXPECT_TRUE(allZero(audio.data() + atStop + 4096, audio.data() + audio.size())) << "music still heard";
+    EXPECT_FALSE(allZero(audio.data(), audio.data() + atStop)) << "no music was heard before the end";
+
+    // Later ticks move hidden cards only: nothing on the screen changes.
+    for (int t = 0; t < 10; ++t) app->tick();
+    app->present();
+    EXPECT_EQ(regionBytes(screen(), banner), bannerShown);
+}
+
+TEST_F(BoardAppTest, DoubleClickTurnsOnlyOnceAndAReleaseOffTheCardIsNoClick) {
+    const auto p = visiblePointOf(5);
+    ASSERT_TRUE(p);
+    mouse(SDL_MOUSEBUTTONDOWN, p->x, p->y, 1);
+    mouse(SDL_MOUSEBUTTONUP, p->x, p->y, 1);
+    mouse(SDL_MOUSEBUTTONDOWN, p->x, p->y, 2);
+    mouse(SDL_MOUSEBUTTONUP, p->x, p->y, 2);
+    EXPECT_EQ(app->form().flag, 1);
+    EXPECT_EQ(app->form().sel1, 5);
+
+    const auto q = visiblePointOf(9);
+    ASSERT_TRUE(q);
+    mouse(SDL_MOUSEBUTTONDOWN, q->x, q->y);
+    mouse(SDL_MOUSEBUTTONUP, kClientWidthPx - 1, 0);
+    EXPECT_EQ(app->form().flag, 1) << "a press on a card released elsewhere turned it";
+}
+
+TEST_F(BoardAppTest, ClosingTheWindowEndsTheLoop) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(app->handle(quit));
+}
+
+} // namespace
+} // namespace porukane

@@ -1,0 +1,214 @@
+// Drawing the board into a plain surface, with no window: what shows where, and that repainting
+// only what changed gives the same picture as painting everything.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "board/board_window.h"
+#include "platform/font_lookup.h"
+#include "platform/hit_test.h"
+#include "platform/sdl_painter.h"
+
+namespace porukane {
+namespace {
+
+constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB888;
+
+Surface makeScreen() {
+    return Surface(SDL_CreateRGBSurfaceWithFormat(0, kClientWidthPx, kClientHeightPx, 32, kFormat));
+}
+
+Uint32 pixelAt(const SDL_Surface* s, int x, int y) {
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    return reinterpret_cast<const Uint32*>(row)[x];
+}
+
+SDL_Color colourAt(const SDL_Surface* s, int x, int y) {
+    SDL_Color c{};
+    SDL_GetRGB(pixelAt(s, x, y), s->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+// Places an element's top-left corner on a whole pixel.
+void placeAtPx(PictureElement& e, int xPx, int yPx) {
+    e.left = static_cast<float>(pixelsToBoardX(xPx));
+    e.top = static_cast<float>(pixelsToBoardY(yPx));
+    ASSERT_EQ(std::lround(boardToPixelsX(e.left)), xPx);
+    ASSERT_EQ(std::lround(boardToPixelsY(e.top)), yPx);
+}
+
+class PainterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        for (int p = 0; p < kPictureCount; ++p) reference[p] = decodePicture(static_cast<Picture>(p), kFormat);
+        ASSERT_TRUE(reference[int(Picture::Board)]);
+        ASSERT_TRUE(reference[int(Picture::Star)]);
+        const FontChoice face = findTextFace();
+        ASSERT_FALSE(face.file.empty()) << "no font for the score";
+        painter = std::make_unique<BoardPainter>(boardLayout(), decodePictures(kFormat),
+                                                 openFontAtPoints(face.file, 24), openFontAtPoints(face.file, 21.75));
+        screen = makeScreen();
+        ASSERT_TRUE(screen);
+        form.SCORE.text = "0";
+        // Park every card in the top-right region, away from the spots the tests look at.
+        for (int i = 0; i < kCardCount; ++i) placeAtPx(form.box[i], 1000, 20);
+    }
+    void TearDown() override {
+        painter.reset();
+        TTF_Quit();
+    }
+
+    // The picture's own pixel, as it would be blitted at (x0, y0).
+    Uint32 picturePixel(Picture p, int dx, int dy) const { return pixelAt(reference[int(p)].get(), dx, dy); }
+    bool isKey(Picture p, int dx, int dy) const {
+        Uint32 key = 0;
+        return SDL_GetColorKey(reference[int(p)].get(), &key) == 0 && picturePixel(p, dx, dy) == key;
+    }
+
+    PictureSurfaces reference;
+    std::unique_ptr<BoardPainter> painter;
+    Surface screen;
+    BoardWindow form{boardLayout()};
+};
+
+TEST_F(PainterTest, BoardShowsWhereNoElementLies) {
+    painter->paint(form, screen.get(), true);
+    for (auto [x, y] : {std::pair{5, 5}, {600, 400}, {1232, 771}, {300, 700}}) {
+        EXPECT_EQ(pixelAt(screen.get(), x, y), picturePixel(Picture::Board, x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(PainterTest, FaceDownCardShowsTheCardBackAtItsPlace) {
+    placeAtPx(form.box[7], 400, 300);
+    painter->paint(form, screen.get(), true);
+    for (auto [dx, dy] : {std::pair{0, 0}, {75, 75}, {149, 149}, {149, 0}}) {
+        EXPECT_EQ(pixelAt(screen.get(), 400 + dx, 300 + dy), picturePixel(Picture::CardBack, dx, dy));
+    }
+    EXPECT_EQ(pixelAt(screen.get(), 400 + 150, 300 + 75), picturePixel(Picture::Board, 550, 375));
+}
+
+TEST_F(PainterTest, FaceUpMotifShowsTheBoardThroughItsTransparentPixels) {
+    for (int m = 0; m < kMotifCount; ++m) {
+        const Picture motif = motifPicture(m);
+        const SizePx size = pictureSizePx(motif);
+        PictureElement& card = form.box[4 * m];
+        card.picture = motif;
+        placeAtPx(card, 100 + 200 * m, 300);
+        painter->paint(form, screen.get(), true);
+        int transparent = 0, opaque = 0;
+        for (int dy = 0; dy < size.height; dy += 3) {
+            for (int dx = 0; dx < size.width; dx += 3) {
+                const int x = 100 + 200 * m + dx, y = 300 + dy;
+                const Uint32 expected = isKey(motif, dx, dy) ? picturePixel(Picture::Board, x, y)
+                                                            : picturePixel(motif, dx, dy);
+                ASSERT_EQ(pixelAt(screen.get(), x, y), expected) << "motif " << m << " at " << dx << "," << dy;
+                (isKey(motif, dx, dy) ? transparent : opaque)++;
+            }
+        }
+        EXPECT_GT(transparent, 0) << "motif " << m;
+        EXPECT_GT(opaque, 0) << "motif " << m;
+    }
+}
+
+TEST_F(PainterTest, StarCardCoversOnlyItsHundredPixels) {
+    form.box[16].picture = Picture::Star;
+    placeAtPx(form.box[16], 500, 200);
+    painter->paint(form, screen.get(), true);
+    // Where a 150 px card would reach, the board shows.
+    EXPECT_EQ(pixelAt(screen.get(), 500 + 120, 200 + 120), picturePixel(Picture::Board, 620, 320));
+    EXPECT_EQ(pixelAt(screen.get(), 500 + 100, 200 + 50), picturePixel(Picture::Board, 600, 250));
+}
+
+TEST_F(PainterTest, HiddenElementsAreNotDrawn) {
+    // Item, Clear and the card-back holder are hidden after building; nothing lies over them.
+    painter->paint(form, screen.get(), true);
+    const auto showsBoardOver = [&](int x0, int y0, int w, int h) {
+        for (int y = y0; y < y0 + h; y += 7)
+            for (int x = x0; x < x0 + w; x += 7)
+                if (pixelAt(screen.get(), x, y) != picturePixel(Picture::Board, x, y)) return false;
+        return true;
+    };
+    EXPECT_TRUE(showsBoardOver(232, 272, 700, 150)) << "Clear";
+    EXPECT_TRUE(showsBoardOver(16, 24, 113, 600)) << "Item";
+    form.Clear.visible = true;
+    painter->paint(form, screen.get(), false);
+    EXPECT_EQ(pixelAt(screen.get(), 232 + 398, 272 + 75), picturePixel(Picture::Banner, 398, 75));
+}
+
+TEST_F(PainterTest, ScoreAndItsCaptionAreWrittenInPureBlue) {
+    const auto bluePixels = [&](int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const SDL_Color c = colourAt(screen.get(), x, y);
+                if (c.r < 40 && c.g < 40 && c.b > 215) ++n;
+            }
+        return n;
+    };
+    form.SCORE.text = "0";
+    painter->paint(form, screen.get(), true);
+    const int labelBlue = bluePixels(72, 704, 105, 49);
+    const int zeroBlue = bluePixels(40, 736, 161, 33);
+    EXPECT_GT(labelBlue, 150) << "the caption SCORE";
+    EXPECT_GT(zeroBlue, 20) << "the digit 0";
+    // The box is white around its text.
+    const SDL_Color inside = colourAt(screen.get(), 190, 752);
+    EXPECT_EQ(inside.r + inside.g + inside.b, 3 * 255);
+
+    form.SCORE.text = "-33000";
+    const auto& painted = painter->paint(form, screen.get(), false);
+    EXPECT_FALSE(painted.empty());
+    EXPECT_GT(bluePixels(40, 736, 161, 33), 3 * zeroBlue) << "a longer score covers more of the box";
+}
+
+TEST_F(PainterTest, NothingIsPaintedWhenNothingVisibleChanged) {
+    painter->paint(form, screen.get(), true);
+    EXPECT_TRUE(painter->paint(form, screen.get(), false).empty());
+    // A taken card drifting unseen changes nothing on the screen.
+    form.box[3].visible = false;
+    EXPECT_FALSE(painter->paint(form, screen.get(), false).empty());
+    form.box[3].left += 40;
+    form.box[3].top += 40;
+    EXPECT_TRUE(painter->paint(form, screen.get(), false).empty());
+}
+
+// Many frames of drifting, turning and taking, each repainted only where it changed, must end as
+// the same picture that one full repaint makes.
+TEST_F(PainterTest, RepaintingOnlyChangesMatchesAFullRepaint) {
+    std::mt19937 rng(20261213);
+    std::uniform_real_distribution<float> step(-7, 7), left(0, 1000), top(0, 600);
+    for (int i = 0; i < kCardCount; ++i) {
+        form.box[i].left = left(rng);
+        form.box[i].top = top(rng);
+    }
+    painter->paint(form, screen.get(), true);
+    BoardPainter fullPainter(boardLayout(), decodePictures(kFormat),
+                             openFontAtPoints(findTextFace().file, 24), openFontAtPoints(findTextFace().file, 21.75));
+    Surface full = makeScreen();
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int i = 0; i < kCardCount; ++i) {
+            form.box[i].left = std::clamp(form.box[i].left + step(rng), 0.f, 1000.f);
+            form.box[i].top = std::clamp(form.box[i].top + step(rng), 0.f, 600.f);
+        }
+        const int card = int(rng() % kCardCount);
+        switch (rng() % 4) {
+            case 0: form.box[card].picture = motifPicture(motifOf(card)); break;
+            case 1: form.box[card].picture = Picture::CardBack; break;
+            case 2: if (frame > 150) form.box[card].visible = false; break;
+            default: form.SCORE.text = std::to_string(frame * 5 - 300); break;
+        }
+        if (frame == 190) form.Clear.visible = true;
+        painter->paint(form, screen.get(), false);
+        if (frame % 25 != 24 && frame != 199) continue;
+        fullPainter.paint(form, full.get(), true);
+        ASSERT_EQ(0, std::memcmp(screen->pixels, full->pixels, size_t(screen->pitch) * screen->h))
+            << "frame " << frame;
+    }
+}
+
+} // namespace
+} // namespace porukane
