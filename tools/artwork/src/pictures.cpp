@@ -74,9 +74,8 @@ void board_tree_path(cairo_t* cr, double cx, double top, double height) {
         else
             cairo_line_to(cr, x, y);
     }
-    for (std::size_t i = right.size() - 1; i-- > 1;) cairo_line_to(cr, cx - right[i][0] * height, top + right[i][1] * height);
-    // The last mirrored corner closes back onto the tip.
-    cairo_line_to(cr, cx - right[7][0] * height, top + right[7][1] * height);
+    // Back up the left side, mirrored, to the tip.
+    for (std::size_t i = right.size() - 1; i >= 1; --i) cairo_line_to(cr, cx - right[i][0] * height, top + right[i][1] * height);
     cairo_close_path(cr);
 }
 
@@ -486,10 +485,13 @@ void cross_path(cairo_t* cr) {
     rounded_rect(cr, 24, 40, 102, 28, 5);
 }
 
+// Thick enough that the stem crosses the middle of the card.
+constexpr double kCaneWidth = 28.0;
+
 void cane_centre_line(cairo_t* cr) {
-    cairo_move_to(cr, 58, 127);
-    cairo_line_to(cr, 58, 56);
-    cairo_arc(cr, 85, 56, 27, kPi, 2 * kPi + 0.55);
+    cairo_move_to(cr, 64, 122);
+    cairo_line_to(cr, 64, 50);
+    cairo_arc(cr, 85, 50, 21, kPi, 2 * kPi + 0.6);
 }
 
 void star_motif_path(cairo_t* cr) { star_path(cr, 50, 53.5, 45, 19.5); }
@@ -570,7 +572,7 @@ Plane motif_shape(Motif m, const MotifStyle& st, int pixels) {
         return coverage(pixels, pixels, [&](cairo_t* cr) {
             cairo_scale(cr, k, k);
             cane_centre_line(cr);
-            cairo_set_line_width(cr, 26);
+            cairo_set_line_width(cr, kCaneWidth);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_stroke(cr);
         });

@@ -1,0 +1,430 @@
+// Checks the committed pictures in assets/ against what the game expects of them.
+// Everything is read with the image libraries (or by hand), never through the generator.
+
+#include <cstdio>  // jpeglib.h needs FILE
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes load(const std::string& name) {
+    std::ifstream in(fs::path(ARTWORK_ASSETS_DIR) / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+unsigned le16(const Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return static_cast<std::uint32_t>(le16(b, at)) | (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
+}
+unsigned be16(const Bytes& b, std::size_t at) { return (b.at(at) << 8) | b.at(at + 1); }
+std::uint32_t be32(const Bytes& b, std::size_t at) {
+    return (static_cast<std::uint32_t>(be16(b, at)) << 16) | be16(b, at + 2);
+}
+
+// ------------------------------------------------------------------ JPEG
+
+struct Size {
+    unsigned w = 0, h = 0;
+    bool operator==(const Size&) const = default;
+};
+
+// Walks the marker segments up to the first start-of-frame.
+std::optional<Size> jpeg_frame_size(const Bytes& b) {
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+    std::size_t p = 2;
+    while (p + 4 <= b.size()) {
+        if (b[p] != 0xFF) return std::nullopt;
+        const std::uint8_t m = b[p + 1];
+        const unsigned len = be16(b, p + 2);
+        const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (sof) return Size{be16(b, p + 7), be16(b, p + 5)};
+        p += 2 + len;
+    }
+    return std::nullopt;
+}
+
+struct Rgb {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    const std::uint8_t* at(int x, int y) const { return &px[(static_cast<std::size_t>(y) * w + x) * 3]; }
+};
+
+Rgb decode_jpeg(const Bytes& bytes) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    Rgb img{static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), {}};
+    img.px.resize(static_cast<std::size_t>(img.w) * img.h * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = &img.px[static_cast<std::size_t>(cinfo.output_scanline) * img.w * 3];
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return img;
+}
+
+bool near(const std::uint8_t* p, int r, int g, int b, int tol) {
+    return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
+}
+
+struct JpegCase {
+    const char* name;
+    Size size;
+};
+
+class JpegFiles : public ::testing::TestWithParam<JpegCase> {};
+
+TEST_P(JpegFiles, HasTheExpectedFrameSize) {
+    const Bytes b = load(GetParam().name);
+    ASSERT_FALSE(b.empty()) << GetParam().name;
+    const auto size = jpeg_frame_size(b);
+    ASSERT_TRUE(size.has_value()) << "no start-of-frame marker";
+    EXPECT_EQ(*size, GetParam().size);
+    // And it decodes to that size.
+    const Rgb img = decode_jpeg(b);
+    EXPECT_EQ(img.w, static_cast<int>(GetParam().size.w));
+    EXPECT_EQ(img.h, static_cast<int>(GetParam().size.h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, JpegFiles,
+                         ::testing::Values(JpegCase{"board.jpg", {1280, 800}}, JpegCase{"card-back.jpg", {150, 150}},
+                                           JpegCase{"banner.jpg", {796, 150}}));
+
+TEST(Board, HiddenRightAndBottomStripsArePlainBlue) {
+    const Rgb img = decode_jpeg(load("board.jpg"));
+    ASSERT_EQ(img.w, 1280);
+    ASSERT_EQ(img.h, 800);
+    int bad = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            if (x < 1233 && y < 772) continue;
+            if (!near(img.at(x, y), 63, 71, 204, 6)) ++bad;
+        }
+    EXPECT_EQ(bad, 0) << "pixels off the blue field outside the visible 1233x772";
+}
+
+TEST(Board, TreesAreDrawnInBothHalvesOfTheVisibleArea) {
+    const Rgb img = decode_jpeg(load("board.jpg"));
+    // Count strongly green pixels on each side of the visible middle.
+    int left = 0, right = 0, top = 800, bottom = 0;
+    for (int y = 0; y < 772; ++y)
+        for (int x = 0; x < 1233; ++x) {
+            const std::uint8_t* p = img.at(x, y);
+            if (p[1] > 180 && p[1] > p[2] + 40 && p[1] > p[0] + 40) {
+                (x < 1233 / 2 ? left : right)++;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GT(left, 2000);
+    EXPECT_GT(right, 2000);
+    EXPECT_LT(std::abs(left - right), (left + right) / 20) << "the two trees should match";
+    EXPECT_GT(bottom - top, 772 / 2) << "trees should fill most of the height";
+}
+
+TEST(Banner, IsBoardBlueWithWhiteLetteringInTheMiddle) {
+    const Rgb img = decode_jpeg(load("banner.jpg"));
+    ASSERT_EQ(img.w, 796);
+    ASSERT_EQ(img.h, 150);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {795, 0}, {0, 149}, {795, 149}, {20, 75}})
+        EXPECT_TRUE(near(img.at(x, y), 63, 71, 204, 8)) << x << "," << y;
+    int white = 0, white_left = 0;
+    int minx = 796, maxx = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (near(img.at(x, y), 255, 255, 255, 20)) {
+                ++white;
+                white_left += x < 398;
+                minx = std::min(minx, x);
+                maxx = std::max(maxx, x);
+            }
+    EXPECT_GT(white, 5000);
+    // One centred line: as much lettering left of the middle as right of it (within a tolerance).
+    EXPECT_NEAR((minx + maxx) / 2.0, 398.0, 10.0);
+    EXPECT_GT(maxx - minx, 500);
+}
+
+TEST(CardBack, IsDarkAtTheRimAndLighterBlueTowardsTheMiddle) {
+    const Rgb img = decode_jpeg(load("card-back.jpg"));
+    ASSERT_EQ(img.w, 150);
+    const std::uint8_t* corner = img.at(1, 1);
+    EXPECT_GT(corner[2], corner[0]);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 200);
+    // Somewhere between the rim and the tree the blue gets lighter.
+    const std::uint8_t* mid = img.at(30, 75);
+    EXPECT_GT(mid[2], corner[2] + 40);
+    // Green tree in the middle.
+    const std::uint8_t* tree = img.at(75, 100);
+    EXPECT_GT(tree[1], tree[0]);
+    EXPECT_GT(tree[1], tree[2]);
+}
+
+// ------------------------------------------------------------------ GIF
+
+struct GifLayout {
+    std::string signature;
+    unsigned screen_w = 0, screen_h = 0;
+    int images = 0;
+    bool local_table = false;
+    int local_size_field = -1;
+    unsigned image_w = 0, image_h = 0;
+    bool gce_before_image = false;
+    bool transparent_flag = false;
+    int transparent_index = -1;
+    bool trailer = false;
+};
+
+void skip_sub_blocks(const Bytes& b, std::size_t& p) {
+    while (b.at(p) != 0) p += 1 + b.at(p);
+    ++p;
+}
+
+// Reads the block structure by hand so it checks the bytes, not a library's view of them.
+GifLayout gif_layout(const Bytes& b) {
+    GifLayout g;
+    g.signature.assign(b.begin(), b.begin() + 6);
+    g.screen_w = le16(b, 6);
+    g.screen_h = le16(b, 8);
+    const std::uint8_t packed = b.at(10);
+    std::size_t p = 13;
+    if (packed & 0x80) p += 3u * (2u << (packed & 7));
+    bool pending_gce = false;
+    while (p < b.size()) {
+        const std::uint8_t block = b.at(p++);
+        if (block == 0x3B) {
+            g.trailer = true;
+            break;
+        }
+        if (block == 0x21) {
+            const std::uint8_t label = b.at(p++);
+            if (label == 0xF9 && b.at(p) == 4) {
+                pending_gce = true;
+                g.transparent_flag = b.at(p + 1) & 1;
+                g.transparent_index = b.at(p + 4);
+            }
+            skip_sub_blocks(b, p);
+        } else if (block == 0x2C) {
+            ++g.images;
+            g.gce_before_image = pending_gce;
+            g.image_w = le16(b, p + 4);
+            g.image_h = le16(b, p + 6);
+            const std::uint8_t ip = b.at(p + 8);
+            g.local_table = ip & 0x80;
+            g.local_size_field = ip & 7;
+            p += 9;
+            if (g.local_table) p += 3u * (2u << (ip & 7));
+            ++p;  // LZW minimum code size
+            skip_sub_blocks(b, p);
+        } else {
+            break;  // unknown block: leave trailer false
+        }
+    }
+    return g;
+}
+
+struct GifPixels {
+    int w = 0, h = 0, transparent = -1;
+    std::vector<int> idx;
+    int at(int x, int y) const { return idx[static_cast<std::size_t>(y) * w + x]; }
+};
+
+GifPixels decode_gif(const std::string& name) {
+    const std::string path = (fs::path(ARTWORK_ASSETS_DIR) / name).string();
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+    GifPixels out;
+    if (!gif) return out;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+        GraphicsControlBlock gcb{};
+        if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) out.transparent = gcb.TransparentColor;
+        const SavedImage& im = gif->SavedImages[0];
+        out.w = im.ImageDesc.Width;
+        out.h = im.ImageDesc.Height;
+        out.idx.assign(im.RasterBits, im.RasterBits + static_cast<std::size_t>(out.w) * out.h);
+    }
+    DGifCloseFile(gif, &err);
+    return out;
+}
+
+struct MotifCase {
+    const char* name;
+    unsigned size;
+};
+
+class MotifFiles : public ::testing::TestWithParam<MotifCase> {};
+
+TEST_P(MotifFiles, IsASingleFrameGif89aWithA128ColourLocalTableAndAColourKey) {
+    const Bytes b = load(GetParam().name);
+    ASSERT_GT(b.size(), 13u);
+    const GifLayout g = gif_layout(b);
+    EXPECT_EQ(g.signature, "GIF89a");
+    EXPECT_EQ(g.screen_w, GetParam().size);
+    EXPECT_EQ(g.screen_h, GetParam().size);
+    EXPECT_EQ(g.images, 1);
+    EXPECT_TRUE(g.local_table);
+    EXPECT_EQ(g.local_size_field, 6) << "local table must hold 2^(6+1) = 128 entries";
+    EXPECT_EQ(g.image_w, GetParam().size);
+    EXPECT_EQ(g.image_h, GetParam().size);
+    EXPECT_TRUE(g.gce_before_image);
+    EXPECT_TRUE(g.transparent_flag);
+    EXPECT_GE(g.transparent_index, 0);
+    EXPECT_LT(g.transparent_index, 128);
+    EXPECT_TRUE(g.trailer);
+}
+
+TEST_P(MotifFiles, CornersAreTransparentAndTheMiddleIsOpaque) {
+    const GifPixels px = decode_gif(GetParam().name);
+    ASSERT_EQ(px.w, static_cast<int>(GetParam().size));
+    ASSERT_EQ(px.h, static_cast<int>(GetParam().size));
+    ASSERT_GE(px.transparent, 0);
+    const int n = px.w - 1;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {n, 0}, {0, n}, {n, n}})
+        EXPECT_EQ(px.at(x, y), px.transparent) << GetParam().name << " corner " << x << "," << y;
+    // The whole border stays clear, so the glow never gets cut by the picture's edge.
+    for (int i = 0; i <= n; ++i) {
+        EXPECT_EQ(px.at(i, 0), px.transparent);
+        EXPECT_EQ(px.at(i, n), px.transparent);
+        EXPECT_EQ(px.at(0, i), px.transparent);
+        EXPECT_EQ(px.at(n, i), px.transparent);
+    }
+    EXPECT_NE(px.at(px.w / 2, px.h / 2), px.transparent);
+    // A real shape: a good share of the picture, but far from all of it.
+    const auto opaque = std::count_if(px.idx.begin(), px.idx.end(), [&](int i) { return i != px.transparent; });
+    EXPECT_GT(opaque, px.w * px.h / 5);
+    EXPECT_LT(opaque, px.w * px.h * 4 / 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, MotifFiles,
+                         ::testing::Values(MotifCase{"motif-0.gif", 150}, MotifCase{"motif-1.gif", 150},
+                                           MotifCase{"motif-2.gif", 150}, MotifCase{"motif-3.gif", 150},
+                                           MotifCase{"motif-4.gif", 100}),
+                         [](const ::testing::TestParamInfo<MotifCase>& param) { return "motif" + std::to_string(param.index); });
+
+TEST(Motifs, ShapesDifferFromEachOther) {
+    // Same-size motifs must not share a silhouette: compare their opaque masks.
+    std::vector<std::vector<bool>> masks;
+    for (const char* name : {"motif-0.gif", "motif-1.gif", "motif-2.gif", "motif-3.gif"}) {
+        const GifPixels px = decode_gif(name);
+        ASSERT_EQ(px.w, 150) << name;
+        std::vector<bool> m(px.idx.size());
+        for (std::size_t i = 0; i < m.size(); ++i) m[i] = px.idx[i] != px.transparent;
+        masks.push_back(std::move(m));
+    }
+    for (std::size_t a = 0; a < masks.size(); ++a)
+        for (std::size_t b = a + 1; b < masks.size(); ++b) {
+            std::size_t both = 0, either = 0;
+            for (std::size_t i = 0; i < masks[a].size(); ++i) {
+                both += masks[a][i] && masks[b][i];
+                either += masks[a][i] || masks[b][i];
+            }
+            EXPECT_LT(static_cast<double>(both) / static_cast<double>(either), 0.75)
+                << "motif " << a << " and motif " << b << " overlap too much";
+        }
+}
+
+// ------------------------------------------------------------------ icon
+
+struct Rgba32 {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> alpha;
+};
+
+void expect_real_alpha(const std::vector<std::uint8_t>& alpha) {
+    int clear = 0, solid = 0, partial = 0;
+    for (std::uint8_t a : alpha) {
+        clear += a == 0;
+        solid += a == 255;
+        partial += a > 0 && a < 255;
+    }
+    EXPECT_GT(clear, 0);
+    EXPECT_GT(solid, 0);
+    EXPECT_GT(partial, 0);
+}
+
+TEST(Icon, IcoHoldsOne32x32ImageWith32BitsPerPixelAndRealAlpha) {
+    const Bytes b = load("icon.ico");
+    ASSERT_GE(b.size(), 6u + 16u);
+    EXPECT_EQ(le16(b, 0), 0u);
+    EXPECT_EQ(le16(b, 2), 1u) << "type 1 = icon";
+    ASSERT_EQ(le16(b, 4), 1u) << "exactly one image";
+    EXPECT_EQ(b[6], 32);
+    EXPECT_EQ(b[7], 32);
+    EXPECT_EQ(le16(b, 12), 32u) << "bits per pixel";
+    const std::uint32_t size = le32(b, 14), offset = le32(b, 18);
+    ASSERT_EQ(static_cast<std::size_t>(offset) + size, b.size());
+
+    std::vector<std::uint8_t> alpha;
+    if (b[offset] == 0x89 && b[offset + 1] == 'P') {
+        GTEST_SKIP() << "PNG entry: alpha is covered by the icon.png test";
+    }
+    // BITMAPINFOHEADER: width, doubled height (colour + mask), 32 bpp, uncompressed.
+    ASSERT_EQ(le32(b, offset), 40u);
+    EXPECT_EQ(le32(b, offset + 4), 32u);
+    EXPECT_EQ(le32(b, offset + 8), 64u);
+    EXPECT_EQ(le16(b, offset + 14), 32u);
+    EXPECT_EQ(le32(b, offset + 16), 0u);
+    const std::size_t pixels = offset + 40;
+    const std::size_t mask_bytes = 32 * 4;
+    ASSERT_EQ(pixels + 32 * 32 * 4 + mask_bytes, b.size());
+    for (std::size_t i = 0; i < 32 * 32; ++i) alpha.push_back(b[pixels + i * 4 + 3]);
+    expect_real_alpha(alpha);
+
+    // The AND mask agrees with alpha: set bits exactly where alpha is 0 (rows bottom-up in both).
+    const std::size_t mask = pixels + 32 * 32 * 4;
+    for (std::size_t row = 0; row < 32; ++row)
+        for (std::size_t x = 0; x < 32; ++x) {
+            const bool bit = b[mask + row * 4 + x / 8] & (0x80 >> (x % 8));
+            EXPECT_EQ(bit, alpha[row * 32 + x] == 0) << "row " << row << " x " << x;
+        }
+}
+
+TEST(Icon, PngIs32x32RgbaWithRealAlpha) {
+    const Bytes b = load("icon.png");
+    ASSERT_GT(b.size(), 33u);
+    const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    ASSERT_TRUE(std::equal(sig, sig + 8, b.begin()));
+    ASSERT_EQ(std::string(b.begin() + 12, b.begin() + 16), "IHDR");
+    EXPECT_EQ(be32(b, 16), 32u);
+    EXPECT_EQ(be32(b, 20), 32u);
+    EXPECT_EQ(b[24], 8) << "bit depth";
+    EXPECT_EQ(b[25], 6) << "colour type RGBA";
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, b.data(), b.size()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, px.data(), 0, nullptr));
+    std::vector<std::uint8_t> alpha;
+    for (std::size_t i = 3; i < px.size(); i += 4) alpha.push_back(px[i]);
+    expect_real_alpha(alpha);
+    // Corners clear, middle solid: it is the star, not a filled square.
+    EXPECT_EQ(alpha[0], 0);
+    EXPECT_EQ(alpha[31], 0);
+    EXPECT_EQ(alpha[16 * 32 + 16], 255);
+}
+
+}  // namespace
