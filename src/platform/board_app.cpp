@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "platform/clock_random.h"
 #include "platform/font_lookup.h"
@@ -28,13 +28,21 @@ struct WindowDeleter {
 };
 using Window = std::unique_ptr<SDL_Window, WindowDeleter>;
 
-// SDL falls back to an invisible window when there is no display; the game refuses that unless
-// a test asked for such a driver by name.
-bool hasRealDisplay() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver) return false;
-    const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-    return !invisible || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+// SDL falls back to an invisible window when there is no display. Unless a driver was asked
+// for by name (tests do), only drivers that show something are tried, and wayland only where it
+// could connect: without a runtime folder libwayland would print its own complaint.
+void limitToVisibleDrivers() {
+    if (SDL_getenv("SDL_VIDEODRIVER")) return;
+    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+    const bool waylandReachable = SDL_getenv("XDG_RUNTIME_DIR") || (waylandDisplay && waylandDisplay[0] == '/');
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !waylandReachable) continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 // Where the laid-out client area lands in the window: unscaled at the laid-out size, otherwise
@@ -159,13 +167,9 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that activates the window also counts, as on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    limitToVisibleDrivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
-        return nullptr;
-    }
-    if (!hasRealDisplay()) {
-        std::fprintf(stderr, "porukane: no display to open the window on (is DISPLAY set?)\n");
-        SDL_Quit();
+        std::fprintf(stderr, "porukane: no display to open the window on (is DISPLAY set?): %s\n", SDL_GetError());
         return nullptr;
     }
 

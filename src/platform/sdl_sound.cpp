@@ -72,6 +72,11 @@ void MixerSound::playSound(const char* name, std::uint32_t flags) {
     // Only a WAV is played, whatever else the mixer could decode; the file is streamed, not loaded.
     music_ = Mix_LoadMUSType_RW(rw, MUS_WAV, SDL_TRUE);
     if (!music_) return;
+    // A WAV without a single sample would loop on nothing for ever.
+    if (Mix_MusicDuration(music_) <= 0) {
+        stop();
+        return;
+    }
     const int loops = (flags & SND_LOOP) ? -1 : 1;
     if (Mix_PlayMusic(music_, loops) != 0) stop();
 }
