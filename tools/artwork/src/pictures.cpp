@@ -486,12 +486,12 @@ void cross_path(cairo_t* cr) {
 }
 
 // Thick enough that the stem crosses the middle of the card.
-constexpr double kCaneWidth = 28.0;
+constexpr double kCaneWidth = 26.0;
 
 void cane_centre_line(cairo_t* cr) {
-    cairo_move_to(cr, 64, 122);
-    cairo_line_to(cr, 64, 50);
-    cairo_arc(cr, 85, 50, 21, kPi, 2 * kPi + 0.6);
+    cairo_move_to(cr, 65, 123);
+    cairo_line_to(cr, 65, 51);
+    cairo_arc(cr, 89, 51, 24, kPi, 2 * kPi + 0.6);
 }
 
 void star_motif_path(cairo_t* cr) { star_path(cr, 50, 53.5, 45, 19.5); }
@@ -519,8 +519,8 @@ MotifStyle style_of(Motif m) {
                     {rgb8(60, 240, 170), rgb8(80, 220, 255), rgb8(170, 255, 90), rgb8(40, 190, 255), rgb8(255, 240, 110)},
                     0xC2055ull};
         case Motif::CandyCane:
-            return {150, nullptr, rgb8(230, 40, 50), rgb8(150, 10, 30),
-                    {rgb8(255, 60, 70), rgb8(255, 255, 255), rgb8(255, 150, 160), rgb8(255, 100, 40), rgb8(120, 255, 140)},
+            return {150, nullptr, rgb8(215, 20, 40), rgb8(140, 0, 25),
+                    {rgb8(255, 50, 60), rgb8(235, 20, 50), rgb8(255, 120, 130), rgb8(255, 90, 40), rgb8(90, 230, 130)},
                     0xCA7Eull};
         case Motif::Star:
             return {100, star_motif_path, rgb8(250, 170, 0), rgb8(220, 100, 0),
@@ -589,15 +589,17 @@ Plane motif_shape(Motif m, const MotifStyle& st, int pixels) {
 
 int motif_size(Motif m) { return m == Motif::Star ? kStarSize : kCardSize; }
 
-Picture draw_motif(Motif m, int pixels) {
+Picture draw_motif(Motif m, int pixels, const MotifLook& look) {
     const MotifStyle st = style_of(m);
     const double k = pixels / st.design;
     const Plane shape = motif_shape(m, st, pixels);
 
     Picture pic(pixels, pixels);
     // Soft white glow hugging the outline.
-    const Plane glow = scaled(blur(shape, 4.2 * k), 2.4f);
+    const Plane glow = scaled(blur(shape, look.glow_sigma * k), look.glow_gain);
     paint(pic, kWhite, glow, 1.0f);
+
+    if (look.dark_rim) paint(pic, rgb8(130, 62, 0), scaled(multiply(blur(shape, 2.5 * k), inverted(shape)), 3.0f));
 
     // Base colour under the bubbles, top to bottom.
     Picture body(pixels, pixels);
@@ -605,24 +607,30 @@ Picture draw_motif(Motif m, int pixels) {
         const Colour c = mix(st.base_top, st.base_bottom, static_cast<float>(y) / static_cast<float>(pixels));
         for (int x = 0; x < pixels; ++x) body.at(x, y) = {c.r, c.g, c.b, 1.0f};
     }
-    // Bubbles: big ones first, small ones on top.
+    // Bubbles: one per cell of a jittered grid so they cover the shape evenly,
+    // then a sprinkle of small ones; big ones are drawn first, small ones on top.
     Rng rng(st.seed);
-    double area = 0.0;
-    for (float v : shape.v) area += v;
-    area /= k * k;
-    const int count = static_cast<int>(area / (kPi * 7.5 * 7.5) * 2.6);
     struct B {
         double x, y, r;
         Colour c;
     };
     std::vector<B> bubbles;
-    while (static_cast<int>(bubbles.size()) < count) {
-        const double x = rng.range(0, pixels), y = rng.range(0, pixels);
-        const double pick = rng.uniform();
-        const double r = (pick < 0.3 ? rng.range(11, 17) : pick < 0.8 ? rng.range(6, 10.5) : rng.range(3, 5.5)) * k;
+    const double s = look.bubble_scale;
+    auto add = [&](double x, double y, double r) {
         const Colour c = st.bubbles[static_cast<std::size_t>(rng.next() % st.bubbles.size())];
-        if (shape.get(static_cast<int>(x), static_cast<int>(y)) < 0.5f) continue;
-        bubbles.push_back({x, y, r, c});
+        if (shape.get(static_cast<int>(x * k), static_cast<int>(y * k)) < 0.5f) return;
+        bubbles.push_back({x * k, y * k, r * k, c});
+    };
+    const double cell = 9.0 * s;
+    for (double gy = 0; gy < st.design; gy += cell)
+        for (double gx = 0; gx < st.design; gx += cell) {
+            const double x = gx + rng.uniform() * cell, y = gy + rng.uniform() * cell;
+            const double pick = rng.uniform();
+            add(x, y, (pick < 0.3 ? rng.range(10, 16) : rng.range(6, 10)) * s);
+        }
+    for (int i = 0; i < static_cast<int>(st.design * st.design / (cell * cell) * 0.4); ++i) {
+        const double x = rng.range(0, st.design), y = rng.range(0, st.design);
+        add(x, y, rng.range(2.5, 5.5) * s);
     }
     std::stable_sort(bubbles.begin(), bubbles.end(), [](const B& a, const B& b) { return a.r > b.r; });
     for (const B& b : bubbles) bubble(body, b.x, b.y, b.r, b.c);
@@ -641,7 +649,7 @@ Picture draw_motif(Motif m, int pixels) {
             }
             cairo_fill(cr);
         });
-        paint(body, kWhite, stripes, 0.55f);
+        paint(body, kWhite, stripes, 0.72f);
     }
     clip(body, shape);
     over(pic, body);
@@ -746,7 +754,12 @@ Picture draw_banner(const std::string& text) {
 
 Picture draw_icon() {
     // Drawn four times larger, then averaged down for clean small edges.
-    return downscale(draw_motif(Motif::Star, kIconSize * 4), 4);
+    MotifLook look;
+    look.bubble_scale = 2.0;
+    look.glow_sigma = 3.0;
+    look.glow_gain = 2.0f;
+    look.dark_rim = true;
+    return downscale(draw_motif(Motif::Star, kIconSize * 4, look), 4);
 }
 
 }  // namespace artwork

@@ -21,7 +21,16 @@ enum class Motif { Stocking = 0, Bow = 1, Cross = 2, CandyCane = 3, Star = 4 };
 Picture draw_board();
 Picture draw_card_back();
 // Full RGBA with a soft glow; `pixels` is the output size in pixels.
-Picture draw_motif(Motif m, int pixels);
+// How a motif is rendered: the game's cards use the defaults; the tiny icon
+// wants fewer, larger bubbles, a tighter glow and a dark rim that reads on light desktops.
+struct MotifLook {
+    double bubble_scale = 1.0;
+    double glow_sigma = 4.2;  // design units
+    float glow_gain = 2.4f;
+    bool dark_rim = false;
+};
+
+Picture draw_motif(Motif m, int pixels, const MotifLook& look = {});
 int motif_size(Motif m);
 Picture draw_banner(const std::string& text);
 Picture draw_icon();
