@@ -22,6 +22,15 @@ Colour mix(Colour a, Colour b, float t) {
 
 void set_colour(cairo_t* cr, Colour c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
 // Five-pointed star, one point straight up.
 void star_path(cairo_t* cr, double cx, double cy, double outer, double inner) {
     for (int i = 0; i < 10; ++i) {
@@ -404,13 +413,7 @@ Picture draw_card_back() {
 
     // Thin inset frame so overlapping cards stay separate.
     const Plane frame = coverage(S, S, [&](cairo_t* cr) {
-        const double r = 9, a = 4.5, b = S - 4.5;
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, b - r, a + r, r, -kPi / 2, 0);
-        cairo_arc(cr, b - r, b - r, r, 0, kPi / 2);
-        cairo_arc(cr, a + r, b - r, r, kPi / 2, kPi);
-        cairo_arc(cr, a + r, a + r, r, kPi, 3 * kPi / 2);
-        cairo_close_path(cr);
+        rounded_rect(cr, 4.5, 4.5, S - 9.0, S - 9.0, 9);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
     });
@@ -435,13 +438,7 @@ void stocking_path(cairo_t* cr) {
     cairo_curve_to(cr, 39, 100, 47, 93, 47, 84);
     cairo_close_path(cr);
     // Fur cuff, wider than the leg.
-    const double x = 37, y = 11, w = 68, h = 30, r = 9;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
+    rounded_rect(cr, 37, 11, 68, 30, 9);
 }
 
 void bow_path(cairo_t* cr) {
@@ -462,22 +459,7 @@ void bow_path(cairo_t* cr) {
         cairo_close_path(cr);
     }
     // knot
-    const double x = 61, y = 47, w = 28, h = 30, r = 8;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
-void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
+    rounded_rect(cr, 61, 47, 28, 30, 8);
 }
 
 void cross_path(cairo_t* cr) {
@@ -531,7 +513,7 @@ MotifStyle style_of(Motif m) {
 }
 
 // A soap-bubble disc: see-through body, brighter rim, a small highlight.
-void bubble(Picture& layer, double cx, double cy, double r, Colour c) {
+void bubble(Picture& layer, double cx, double cy, double r, Colour c, float shine) {
     const double rim_w = std::max(0.9, r * 0.14);
     const double hx = cx - r * 0.38, hy = cy - r * 0.40, hr = std::max(0.8, r * 0.24);
     const Colour rim_col = mix(c, kWhite, 0.45f);
@@ -554,8 +536,8 @@ void bubble(Picture& layer, double cx, double cy, double r, Colour c) {
             // highlight
             const double hd = std::hypot(px - hx, py - hy);
             const float hl = static_cast<float>(std::clamp((hr - hd) / (hr * 0.7) + 0.3, 0.0, 1.0));
-            col = mix(col, kWhite, hl * 0.9f);
-            a = a + (0.95f - a) * hl;
+            col = mix(col, kWhite, hl * 0.9f * shine);
+            a = a + (0.95f - a) * hl * shine;
             a *= cov;
             Pixel& p = layer.at(x, y);
             const float k = 1.0f - a;
@@ -628,12 +610,13 @@ Picture draw_motif(Motif m, int pixels, const MotifLook& look) {
             const double pick = rng.uniform();
             add(x, y, (pick < 0.3 ? rng.range(10, 16) : rng.range(6, 10)) * s);
         }
-    for (int i = 0; i < static_cast<int>(st.design * st.design / (cell * cell) * 0.4); ++i) {
+    for (int i = 0; i < static_cast<int>(st.design * st.design / (cell * cell) * 0.3); ++i) {
         const double x = rng.range(0, st.design), y = rng.range(0, st.design);
         add(x, y, rng.range(2.5, 5.5) * s);
     }
     std::stable_sort(bubbles.begin(), bubbles.end(), [](const B& a, const B& b) { return a.r > b.r; });
-    for (const B& b : bubbles) bubble(body, b.x, b.y, b.r, b.c);
+    // Tiny bubbles get a dimmer highlight, or the surface turns to glitter at card size.
+    for (const B& b : bubbles) bubble(body, b.x, b.y, b.r, b.c, static_cast<float>(std::min(1.0, b.r / (7.0 * k * s))));
 
     if (m == Motif::CandyCane) {
         // White diagonal stripes, the way a cane should look.
