@@ -1,16 +1,21 @@
 // Hit testing on the model, in client pixels; no SDL here, so it is tested without a window.
 #include "platform/hit_test.h"
 
+#include <cmath>
+
 namespace porukane {
 
-RectPx elementRectPx(const PictureElement& e) {
-    const SizePx size = e.sizePx();
-    return {boardToPixelsX(e.left), boardToPixelsY(e.top), double(size.width), double(size.height)};
+namespace {
+// Elements are drawn on whole pixels; a click hits exactly the pixels that are drawn.
+RectPx drawnRect(float left, float top, SizePx size) {
+    return {std::round(boardToPixelsX(left)), std::round(boardToPixelsY(top)), double(size.width),
+            double(size.height)};
 }
+} // namespace
 
-RectPx elementRectPx(const TextElement& e) {
-    return {boardToPixelsX(e.left), boardToPixelsY(e.top), double(e.sizePx.width), double(e.sizePx.height)};
-}
+RectPx elementRectPx(const PictureElement& e) { return drawnRect(e.left, e.top, e.sizePx()); }
+
+RectPx elementRectPx(const TextElement& e) { return drawnRect(e.left, e.top, e.sizePx); }
 
 Hit topmostAt(const BoardWindow& form, PointPx p) {
     if (form.Clear.visible && elementRectPx(form.Clear).contains(p)) return {HitKind::Banner};

@@ -18,6 +18,7 @@ struct RectPx {
     bool contains(PointPx p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
 };
 
+// Where an element is drawn: its top-left corner rounded to a whole pixel, at its size in pixels.
 RectPx elementRectPx(const PictureElement& e);
 RectPx elementRectPx(const TextElement& e);
 
