@@ -90,3 +90,27 @@ TEST_F(Arrangement, RenderedLoopIsOneLoopLongAndQuietAtTheSeam) {
 }
 
 }  // namespace
+
+namespace {
+
+// While two accompaniment tines a semitone apart ring at once the harmony
+// grinds; the dampers must have silenced the old chord first.
+TEST(Accompaniment, NeverLeavesASemitoneRubRinging) {
+    const musicbox::Score score = musicbox::jingleBells();
+    std::vector<musicbox::Pluck> accompaniment;
+    for (const musicbox::Pluck& p : score.plucks) {
+        if (p.voice != musicbox::Voice::Melody) accompaniment.push_back(p);
+    }
+    ASSERT_FALSE(accompaniment.empty());
+    for (const musicbox::Pluck& a : accompaniment) {
+        ASSERT_GE(a.dampAt, a.onset);
+        for (const musicbox::Pluck& b : accompaniment) {
+            if (std::abs(a.midiNote - b.midiNote) % 12 != 1 && std::abs(a.midiNote - b.midiNote) % 12 != 11) continue;
+            const bool overlap = a.onset < b.dampAt && b.onset < a.dampAt;
+            EXPECT_FALSE(overlap) << "notes " << a.midiNote << " at " << a.onset << " and " << b.midiNote << " at "
+                                  << b.onset;
+        }
+    }
+}
+
+}  // namespace

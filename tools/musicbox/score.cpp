@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "synth.hpp"
 
@@ -75,9 +76,18 @@ constexpr Chord kChords[kBars] = {
     kG, kG, kG, kG, kC, kG, kD7, kG,
 };
 
+bool inChord(const Chord& chord, int midi) {
+    for (int tone : {chord.root, chord.fifth, chord.upper[0], chord.upper[1]}) {
+        if ((tone - midi) % 12 == 0) return true;
+    }
+    return false;
+}
+
 // Each pluck is damped when its tine is plucked again; a tine's last pluck
-// in the loop is damped just before the loop point.
-void assignDampers(Score& score) {
+// in the loop is damped just before the loop point. Bass and chord tines are
+// also damped when the harmony moves on without them, so an old chord never
+// rubs against the new one (C against C sharp going into A7, say).
+void assignDampers(Score& score, const std::vector<std::int64_t>& barStarts) {
     std::ranges::stable_sort(score.plucks, {}, &Pluck::onset);
     const auto endDamp =
         score.loopLength - static_cast<std::int64_t>(std::llround(kEndDampSeconds * kSampleRate));
@@ -85,8 +95,17 @@ void assignDampers(Score& score) {
     for (std::size_t i = 0; i < score.plucks.size(); ++i) {
         Pluck& pluck = score.plucks[i];
         pluck.dampAt = std::max(endDamp, pluck.onset);
+        if (pluck.voice != Voice::Melody) {
+            for (int bar = 1; bar < kBars; ++bar) {
+                if (barStarts[static_cast<std::size_t>(bar)] > pluck.onset && !inChord(kChords[bar], pluck.midiNote)) {
+                    pluck.dampAt = std::min(pluck.dampAt, barStarts[static_cast<std::size_t>(bar)]);
+                    break;
+                }
+            }
+        }
         if (auto it = lastOfTine.find(pluck.midiNote); it != lastOfTine.end()) {
-            score.plucks[it->second].dampAt = pluck.onset;
+            Pluck& previous = score.plucks[it->second];
+            previous.dampAt = std::min(previous.dampAt, pluck.onset);
         }
         lastOfTine[pluck.midiNote] = i;
     }
@@ -130,7 +149,9 @@ Score jingleBells() {
         }
     }
 
-    assignDampers(score);
+    std::vector<std::int64_t> barStarts;
+    for (int bar = 0; bar < kBars; ++bar) barStarts.push_back(at(bar * kEighthsPerBar));
+    assignDampers(score, barStarts);
     return score;
 }
 
