@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <string>
 
 #include "platform/clock_random.h"
@@ -22,6 +23,11 @@ namespace {
 // cards their slow drift.
 constexpr int kTicksPerSecond = 64;
 constexpr int kFallbackRefreshHz = 60;
+// Once the board is cleared, a second's worth of ticks is run at each wake-up.
+constexpr int kSettledTicksPerWake = kTicksPerSecond;
+// The window surface's format on a 24-bit X display; the pictures are decoded into it before the
+// window exists, and decoded again should the window's format turn out to be another.
+constexpr Uint32 kLikelyScreenFormat = SDL_PIXELFORMAT_RGB888;
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -111,21 +117,78 @@ private:
     bool full_ = true;
 };
 
-std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Uint32 pixelFormat) {
+// What drawing needs besides the window: the decoded pictures, the icon and the fonts. Made on a
+// worker thread while the main thread connects to the display and builds the window; it touches
+// no window and no video state.
+struct Drawing {
+    PictureSurfaces pictures;
+    Uint32 pictureFormat = SDL_PIXELFORMAT_UNKNOWN;
+    Surface icon;
+    bool ttf = false;
+    bool faceFound = false;
     Font labelFont;
     Font scoreFont;
-    if (TTF_Init() == 0) {
+};
+
+Drawing prepareDrawing(const Layout& layout, Uint32 pixelFormat) {
+    Drawing d;
+    d.ttf = TTF_Init() == 0;
+    if (d.ttf) {
         const FontChoice face = findTextFace();
-        if (face.file.empty()) {
-            std::fprintf(stderr, "porukane: no font found for the score; install %s\n", kJapaneseFontPackage);
-        } else {
-            labelFont = openFontAtPoints(face.file, layout.Label.fontPoints);
-            scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints);
+        d.faceFound = !face.file.empty();
+        if (d.faceFound) {
+            d.labelFont = openFontAtPoints(face.file, layout.Label.fontPoints);
+            d.scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints);
         }
     }
-    return std::make_unique<BoardPainter>(layout, decodePictures(pixelFormat), std::move(labelFont),
-                                          std::move(scoreFont));
+    d.icon = decodeIcon();
+    d.pictures = decodePictures(pixelFormat);
+    d.pictureFormat = pixelFormat;
+    return d;
 }
+
+std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Drawing drawing, Uint32 pixelFormat) {
+    if (drawing.ttf && !drawing.faceFound)
+        std::fprintf(stderr, "porukane: no font found for the score; install %s\n", kJapaneseFontPackage);
+    if (drawing.pictureFormat != pixelFormat) drawing.pictures = decodePictures(pixelFormat);
+    return std::make_unique<BoardPainter>(layout, std::move(drawing.pictures), std::move(drawing.labelFont),
+                                          std::move(drawing.scoreFont));
+}
+
+// Holds the sound calls of the start of play until the board is on the screen: opening the audio
+// device can take a while (a sound server may be slow to answer), and the player sees the board
+// first. Every call stops what plays before doing anything else, so the last call held is all
+// that needs to be passed on.
+class HeldSound final : public SoundService {
+public:
+    explicit HeldSound(SoundService& sound) : sound_(sound) {}
+
+    void playSound(const char* name, std::uint32_t flags) override {
+        if (!holding_) {
+            sound_.playSound(name, flags);
+            return;
+        }
+        pending_ = true;
+        hasName_ = name != nullptr;
+        name_ = hasName_ ? name : "";
+        flags_ = flags;
+    }
+
+    void release() {
+        holding_ = false;
+        if (!pending_) return;
+        pending_ = false;
+        sound_.playSound(hasName_ ? name_.c_str() : nullptr, flags_);
+    }
+
+private:
+    SoundService& sound_;
+    bool holding_ = true;
+    bool pending_ = false;
+    bool hasName_ = false;
+    std::string name_;
+    std::uint32_t flags_ = 0;
+};
 
 Uint64 refreshPeriod(SDL_Window* window, Uint64 frequency) {
     SDL_DisplayMode mode{};
@@ -150,9 +213,19 @@ struct BoardApp::Impl {
     BoardWindow form;
     ClockRandom random;
     MixerSound sound;
-    Services services{random, sound};
+    HeldSound heldSound{sound};
+    Services services{random, heldSound};
     ClickTracker clicks;
     bool changed = false;
+
+    // The board is cleared: the banner shows and no card does. A tick then moves hidden cards
+    // only, and no click can reach a card: nothing on the screen can change any more.
+    bool settled() const {
+        if (!form.Clear.visible) return false;
+        for (int i = 0; i < kCardCount; ++i)
+            if (form.box[i].visible) return false;
+        return true;
+    }
 };
 
 BoardApp::BoardApp(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -163,6 +236,13 @@ BoardApp::~BoardApp() {
 }
 
 std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& handlers) {
+    // The pictures and fonts are made meanwhile on a worker thread.
+    std::future<Drawing> drawing = std::async(std::launch::async, prepareDrawing, std::cref(layout), kLikelyScreenFormat);
+    auto giveUp = [&drawing] {
+        drawing.get();  // its fonts close before TTF_Quit
+        TTF_Quit();
+    };
+
     // The window surface as the X server's shared image: no OpenGL between the game and the screen.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that activates the window also counts, as on the classic desktop.
@@ -170,6 +250,7 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     limitToVisibleDrivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "porukane: no display to open the window on (is DISPLAY set?): %s\n", SDL_GetError());
+        giveUp();
         return nullptr;
     }
 
@@ -181,23 +262,26 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     if (!screen) {
         std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
         window.reset();
+        giveUp();
         SDL_Quit();
         return nullptr;
     }
-    if (Surface icon = decodeIcon()) SDL_SetWindowIcon(window.get(), icon.get());
-    std::unique_ptr<BoardPainter> painter = makePainter(layout, screen->format->format);
+    Drawing made = drawing.get();
+    if (made.icon) SDL_SetWindowIcon(window.get(), made.icon.get());
+    std::unique_ptr<BoardPainter> painter = makePainter(layout, std::move(made), screen->format->format);
     std::unique_ptr<BoardApp> app(
         new BoardApp(std::make_unique<Impl>(layout, handlers, std::move(window), std::move(painter))));
     Impl& a = *app->impl_;
 
-    // 2. The start of play, before the first click or tick.
+    // 2. The start of play, before the first click or tick. Its music starts once the board shows.
     a.handlers.Form_Load(a.form, a.services);
 
-    // 3. Show the window with the board drawn.
-    a.presenter.present(a.form);
+    // 3. Show the window and draw the board. (Drawing into the window before it is shown would be
+    // lost: an unmapped X window keeps no pixels.)
     SDL_ShowWindow(a.window.get());
     a.presenter.invalidate();
     a.presenter.present(a.form);
+    a.heldSound.release();
     return app;
 }
 
@@ -251,8 +335,11 @@ void BoardApp::run() {
     Uint64 lastPresent = 0;
 
     for (;;) {
+        // On a cleared board the ticks change nothing that shows: they are run a second's worth
+        // at a time, and the game sleeps in between instead of waking 64 times a second.
+        const bool settled = impl_->settled();
         Uint64 now = SDL_GetPerformanceCounter();
-        Uint64 deadline = nextTick;
+        Uint64 deadline = settled ? nextTick + (kSettledTicksPerWake - 1) * tickPeriod : nextTick;
         if (impl_->changed) deadline = std::min(deadline, lastPresent + framePeriod);
         const int timeoutMs = deadline > now ? int((deadline - now) * 1000 / frequency + 1) : 0;
 
@@ -263,7 +350,13 @@ void BoardApp::run() {
         }
 
         now = SDL_GetPerformanceCounter();
-        if (now >= nextTick) {
+        if (settled) {
+            for (int n = 0; n < kSettledTicksPerWake && now >= nextTick; ++n) {
+                tick();
+                nextTick += tickPeriod;
+            }
+            if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
+        } else if (now >= nextTick) {
             tick();
             nextTick += tickPeriod;
             if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped

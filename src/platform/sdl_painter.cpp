@@ -4,6 +4,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/embedded_assets.h"
@@ -32,30 +33,6 @@ SDL_Rect toPixels(const RectPx& r) {
 }
 
 bool intersects(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
-
-SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect u;
-    SDL_UnionRect(&a, &b, &u);
-    return u;
-}
-
-// Overlapping regions are merged so that no pixel is painted twice in one frame.
-void addRegion(std::vector<SDL_Rect>& regions, SDL_Rect r) {
-    const SDL_Rect client{0, 0, kClientWidthPx, kClientHeightPx};
-    if (!SDL_IntersectRect(&r, &client, &r)) return;
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (auto it = regions.begin(); it != regions.end(); ++it) {
-            if (intersects(*it, r)) {
-                r = unite(*it, r);
-                regions.erase(it);
-                merged = true;
-                break;
-            }
-        }
-    }
-    regions.push_back(r);
-}
 
 Uint32 mapColour(const SDL_Surface* s, SDL_Color c) { return SDL_MapRGB(s->format, c.r, c.g, c.b); }
 
@@ -108,36 +85,92 @@ BoardPainter::BoardPainter(const Layout& layout, PictureSurfaces pictures, Font 
       scoreFont_(std::move(scoreFont)),
       textColour_{layout.textColour.r, layout.textColour.g, layout.textColour.b, 255} {}
 
-BoardPainter::Looks BoardPainter::looksOf(const BoardWindow& form) const {
-    Looks looks;
-    looks[kLabelLook] = {form.Label.visible, toPixels(elementRectPx(form.Label)), Picture::None, form.Label.text};
-    looks[kScoreLook] = {form.SCORE.visible, toPixels(elementRectPx(form.SCORE)), Picture::None, form.SCORE.text};
+void BoardPainter::looksOf(const BoardWindow& form, Looks& looks) const {
+    // Assigned in place: the texts keep their storage from frame to frame.
+    auto set = [](Look& look, bool visible, SDL_Rect rect, Picture picture, const std::string& text) {
+        look.visible = visible;
+        look.rect = rect;
+        look.picture = picture;
+        look.text = text;
+    };
+    static const std::string kNoText;
+    set(looks[kLabelLook], form.Label.visible, toPixels(elementRectPx(form.Label)), Picture::None, form.Label.text);
+    set(looks[kScoreLook], form.SCORE.visible, toPixels(elementRectPx(form.SCORE)), Picture::None, form.SCORE.text);
     for (int i = 0; i < kCardCount; ++i) {
         const PictureElement& card = form.box[kCardCount - 1 - i];
-        looks[kFirstCardLook + i] = {card.visible, toPixels(elementRectPx(card)), card.picture, {}};
+        set(looks[kFirstCardLook + i], card.visible, toPixels(elementRectPx(card)), card.picture, kNoText);
     }
-    looks[kClearLook] = {form.Clear.visible, toPixels(elementRectPx(form.Clear)), form.Clear.picture, {}};
-    return looks;
+    set(looks[kClearLook], form.Clear.visible, toPixels(elementRectPx(form.Clear)), form.Clear.picture, kNoText);
 }
 
 const std::vector<SDL_Rect>& BoardPainter::paint(const BoardWindow& form, SDL_Surface* target, bool full) {
-    const Looks looks = looksOf(form);
+    looksOf(form, looks_);
     dirty_.clear();
     if (full) {
-        addRegion(dirty_, {0, 0, kClientWidthPx, kClientHeightPx});
+        dirty_.push_back({0, 0, kClientWidthPx, kClientHeightPx});
     } else {
+        bool any = false;
         for (int k = 0; k < kLookCount; ++k) {
             const Look& before = painted_[k];
-            const Look& now = looks[k];
-            if (before == now) continue;
-            if (before.visible) addRegion(dirty_, before.rect);
-            if (now.visible) addRegion(dirty_, now.rect);
+            const Look& now = looks_[k];
+            if (before == now || (!before.visible && !now.visible)) continue;
+            if (before.visible) markTiles(before.rect);
+            if (now.visible) markTiles(now.rect);
+            any = true;
         }
+        if (any) collectRegions();
     }
-    for (const SDL_Rect& region : dirty_) paintRegion(looks, target, region);
+    for (const SDL_Rect& region : dirty_) paintRegion(looks_, target, region);
     SDL_SetClipRect(target, nullptr);
-    painted_ = looks;
+    std::swap(painted_, looks_);
     return dirty_;
+}
+
+void BoardPainter::markTiles(const SDL_Rect& r) {
+    const SDL_Rect client{0, 0, kClientWidthPx, kClientHeightPx};
+    SDL_Rect c;
+    if (!SDL_IntersectRect(&r, &client, &c)) return;
+    const int x0 = c.x / kTilePx, x1 = (c.x + c.w - 1) / kTilePx;
+    const int y0 = c.y / kTilePx, y1 = (c.y + c.h - 1) / kTilePx;
+    for (int ty = y0; ty <= y1; ++ty)
+        std::fill(tiles_.begin() + ty * kTilesX + x0, tiles_.begin() + ty * kTilesX + x1 + 1, std::uint8_t{1});
+}
+
+// Turns the marked tiles into rectangles: runs of tiles along each row, a run joined to the one
+// above it when both span the same columns. The tiles are cleared on the way.
+void BoardPainter::collectRegions() {
+    auto close = [this](const Run& r) {
+        const int x = r.x0 * kTilePx, y = r.y0 * kTilePx;
+        dirty_.push_back({x, y, std::min((r.x1 + 1) * kTilePx, kClientWidthPx) - x,
+                          std::min((r.y1 + 1) * kTilePx, kClientHeightPx) - y});
+    };
+    runs_.clear();
+    for (int ty = 0; ty < kTilesY; ++ty) {
+        nextRuns_.clear();
+        std::uint8_t* row = tiles_.data() + ty * kTilesX;
+        std::size_t above = 0;
+        for (int tx = 0; tx < kTilesX;) {
+            if (!row[tx]) {
+                ++tx;
+                continue;
+            }
+            const int x0 = tx;
+            while (tx < kTilesX && row[tx]) row[tx++] = 0;
+            const int x1 = tx - 1;
+            // The runs above are in column order: close those left behind, extend a matching one.
+            while (above < runs_.size() && runs_[above].x0 < x0) close(runs_[above++]);
+            if (above < runs_.size() && runs_[above].x0 == x0 && runs_[above].x1 == x1) {
+                Run r = runs_[above++];
+                r.y1 = ty;
+                nextRuns_.push_back(r);
+            } else {
+                nextRuns_.push_back({x0, x1, ty, ty});
+            }
+        }
+        while (above < runs_.size()) close(runs_[above++]);
+        std::swap(runs_, nextRuns_);
+    }
+    for (const Run& r : runs_) close(r);
 }
 
 void BoardPainter::paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region) {

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,15 @@ private:
     static constexpr int kLookCount = 2 + kCardCount + 1;
     using Looks = std::array<Look, kLookCount>;
 
-    Looks looksOf(const BoardWindow& form) const;
+    // Changes are collected on a grid of tiles, so that what is repainted is close to what changed
+    // and no pixel is painted twice in a frame, however the cards overlap.
+    static constexpr int kTilePx = 16;
+    static constexpr int kTilesX = (kClientWidthPx + kTilePx - 1) / kTilePx;
+    static constexpr int kTilesY = (kClientHeightPx + kTilePx - 1) / kTilePx;
+
+    void looksOf(const BoardWindow& form, Looks& looks) const;
+    void markTiles(const SDL_Rect& r);
+    void collectRegions();
     void paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region);
     void paintLabel(const Look& look, SDL_Surface* target, const SDL_Rect& region);
     void paintScoreBox(const Look& look, SDL_Surface* target, const SDL_Rect& region);
@@ -75,6 +84,12 @@ private:
     Surface scoreText_;
     std::string scoreCachedText_;
     Looks painted_{};
+    Looks looks_{};
+    std::array<std::uint8_t, kTilesX * kTilesY> tiles_{};
+    struct Run {
+        int x0, x1, y0, y1;  // tiles, inclusive
+    };
+    std::vector<Run> runs_, nextRuns_;
     std::vector<SDL_Rect> dirty_;
 };
 
