@@ -139,6 +139,11 @@ Drawing prepareDrawing(const Layout& layout, Uint32 pixelFormat) {
         if (d.faceFound) {
             d.labelFont = openFontAtPoints(face.file, layout.Label.fontPoints);
             d.scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints);
+            // The first text drawn with a face loads and hints its glyphs, which takes longer than
+            // painting the whole board: done here, the fonts reach the painter with them cached.
+            const SDL_Color c{layout.textColour.r, layout.textColour.g, layout.textColour.b, 255};
+            if (d.labelFont) Surface(TTF_RenderUTF8_Blended(d.labelFont.get(), std::string(layout.Label.text).c_str(), c));
+            if (d.scoreFont) Surface(TTF_RenderUTF8_Blended(d.scoreFont.get(), "-0123456789", c));
         }
     }
     d.icon = decodeIcon();
@@ -276,8 +281,9 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     // 2. The start of play, before the first click or tick. Its music starts once the board shows.
     a.handlers.Form_Load(a.form, a.services);
 
-    // 3. Show the window and draw the board. (Drawing into the window before it is shown would be
-    // lost: an unmapped X window keeps no pixels.)
+    // 3. Show the window with the board drawn: painted before it is mapped, shown again once it is
+    // (an unmapped X window keeps no pixels).
+    a.presenter.present(a.form);
     SDL_ShowWindow(a.window.get());
     a.presenter.invalidate();
     a.presenter.present(a.form);
