@@ -149,6 +149,8 @@ Drawing prepareDrawing(const Layout& layout, Uint32 pixelFormat) {
     d.icon = decodeIcon();
     d.pictures = decodePictures(pixelFormat);
     d.pictureFormat = pixelFormat;
+    // SDL keeps a per-thread error buffer, and frees it by itself only on threads it started.
+    SDL_TLSCleanup();
     return d;
 }
 

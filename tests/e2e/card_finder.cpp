@@ -1,0 +1,83 @@
+// Looks at a screenshot of the game's window as a player does: where is a face-down card that
+// nothing covers, and is the card back still there after a click?
+//
+//   card_finder find SHOT CARD-BACK          prints the centre "x y" of a fully visible card back
+//   card_finder gone SHOT CARD-BACK X Y R     succeeds when no whole card back lies within R px
+//                                            of a card whose centre was (X, Y)
+// SHOT is a PNG of the window (ImageMagick's import); CARD-BACK the game's committed picture.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Surface loadRgb(const char* path) {
+    Surface loaded(IMG_Load(path));
+    if (!loaded) {
+        std::fprintf(stderr, "card_finder: cannot read %s: %s\n", path, IMG_GetError());
+        std::exit(2);
+    }
+    return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
+}
+
+const Uint8* pixel(const SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 3;
+}
+
+bool near(const Uint8* a, const Uint8* b) {
+    return std::abs(a[0] - b[0]) <= 6 && std::abs(a[1] - b[1]) <= 6 && std::abs(a[2] - b[2]) <= 6;
+}
+
+// The whole card back at (x, y): a coarse grid first, then every third pixel.
+bool backAt(const SDL_Surface* shot, const SDL_Surface* back, int x, int y) {
+    if (x < 0 || y < 0 || x + back->w > shot->w || y + back->h > shot->h) return false;
+    for (int step : {37, 3})
+        for (int v = 0; v < back->h; v += step)
+            for (int u = 0; u < back->w; u += step)
+                if (!near(pixel(shot, x + u, y + v), pixel(back, u, v))) return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: card_finder find|gone SHOT CARD-BACK [X Y R]\n");
+        return 2;
+    }
+    const Surface shot = loadRgb(argv[2]);
+    const Surface back = loadRgb(argv[3]);
+    if (std::strcmp(argv[1], "find") == 0) {
+        for (int y = 0; y + back->h <= shot->h; ++y)
+            for (int x = 0; x + back->w <= shot->w; ++x)
+                if (backAt(shot.get(), back.get(), x, y)) {
+                    std::printf("%d %d\n", x + back->w / 2, y + back->h / 2);
+                    return 0;
+                }
+        std::fprintf(stderr, "card_finder: no whole card back in %s\n", argv[2]);
+        return 1;
+    }
+    if (std::strcmp(argv[1], "gone") == 0 && argc == 7) {
+        const int cx = std::atoi(argv[4]) - back->w / 2, cy = std::atoi(argv[5]) - back->h / 2;
+        const int r = std::atoi(argv[6]);
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x)
+                if (backAt(shot.get(), back.get(), x, y)) {
+                    std::fprintf(stderr, "card_finder: the card back is still at %d %d\n", x, y);
+                    return 1;
+                }
+        return 0;
+    }
+    std::fprintf(stderr, "card_finder: unknown command %s\n", argv[1]);
+    return 2;
+}

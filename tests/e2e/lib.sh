@@ -1,0 +1,49 @@
+# Helpers for driving the real game under Xvfb, sourced by the tests here and in tests/robustness.
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# start_game GAME ERRFILE [VAR=VALUE...]: starts the game in the current folder; sets $pid.
+start_game() {
+  local game=$1 err=$2
+  shift 2
+  env "$@" "$game" 2>"$err" &
+  pid=$!
+}
+
+# wait_window: the game's visible window (xdotool can't match the Japanese caption: by PID).
+# Sets $wid; fails after about a minute (a hang guard: sanitizer builds start slowly).
+wait_window() {
+  wid=
+  for _ in $(seq 1200); do
+    wid=$(timeout 2 xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"
+    sleep 0.05
+  done
+  fail "no visible window for pid $pid"
+}
+
+# peak_rss_kib: the game's high-water resident memory so far.
+peak_rss_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"; }
+
+# close_window: WM_DELETE_WINDOW, as the close button does; then the exit status within 10 s.
+close_window() {
+  "$WM_CLOSE" "$wid" || fail "could not ask the window to close"
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the game still runs 10 s after its window was closed"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  return "$status"
+}
+
+# stop_game: for the exit trap; ends the game if a test left it running.
+stop_game() { [ -n "${pid:-}" ] && { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }; true; }
+
+# own_lines ERRFILE: the lines the game itself printed (its messages start with its name).
+own_lines() { grep -c '^porukane:' "$1" || true; }
+
+# audible FILE: the capture holds a sample that is not zero.
+audible() { [ -n "$(tr -d '\000' <"$1" | head -c 1)" ]; }

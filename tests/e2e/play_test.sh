@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A player's first moves on the real game under Xvfb: the window (caption, size, icon) shows, the
+# music plays, a face-down card is found on the screen, a click turns it to its motif, and the
+# close button ends the game with status 0.
+# Usage: play_test.sh GAME CARD-FINDER WM-CLOSE CARD-BACK MUSICBOX-WAV   (inside xvfb-run)
+set -euo pipefail
+game=$1 finder=$2 WM_CLOSE=$3 cardback=$4 tune=$5
+. "$(dirname "$0")/lib.sh"
+
+work=$(mktemp -d)
+trap 'stop_game; rm -rf "$work"' EXIT
+cd "$work"
+cp "$tune" musicbox.wav
+start_game "$game" "$work/stderr" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+wait_window
+
+name=$(xprop -id "$wid" _NET_WM_NAME)
+[ "$name" = '_NET_WM_NAME(UTF8_STRING) = "ぽるかね"' ] || fail "caption: $name"
+size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "1233x772" ] || fail "client size: $size"
+xprop -id "$wid" _NET_WM_ICON | head -n 2 | grep -q "Icon (32 x 32)" || fail "no 32 x 32 icon"
+
+# Find a card that nothing covers and click its centre at once: the cards drift a few px a tick.
+/usr/bin/import -window "$wid" "$work/before.png"
+read -r x y < <("$finder" find "$work/before.png" "$cardback") || fail "no face-down card on the screen"
+xdotool mousemove --window "$wid" "$x" "$y" click 1
+sleep 0.3
+/usr/bin/import -window "$wid" "$work/after.png"
+# Within the half second the card has moved less than 40 px; its back must be gone from there.
+"$finder" gone "$work/after.png" "$cardback" "$x" "$y" 40 || fail "the card at $x $y did not turn"
+# ... while the other face-down cards are still backs.
+"$finder" find "$work/after.png" "$cardback" >/dev/null || fail "no face-down card left after one click"
+
+sleep 1
+[ -s "$work/audio.raw" ] || fail "nothing was played"
+audible "$work/audio.raw" || fail "the music was silent"
+
+close_window || fail "exit status $? after the close button"
+[ "$(own_lines "$work/stderr")" -eq 0 ] || fail "the game printed: $(cat "$work/stderr")"
+echo "played: window ok, card at $x $y turned, music heard, closed with status 0"
