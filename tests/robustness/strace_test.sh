@@ -15,17 +15,17 @@ cp "$tune" musicbox.wav
 start_game strace "$work/stderr" SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
   strace -f -qq -o "$work/trace" -e trace=%file,%network,%process -e signal=none "$game"
 game_pid=$pid
-# The window belongs to the game, strace's child.
-for _ in $(seq 100); do
-  pid=$(pgrep -P "$game_pid" | head -n 1 || true)
-  [ -n "$pid" ] && break
+# The game is strace's child: find its window by its class, the only window on this display.
+wid=
+for _ in $(seq 1200); do
+  wid=$(timeout 2 xdotool search --onlyvisible --class porukane 2>/dev/null | head -n 1 || true)
+  [ -n "$wid" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window showed: $(cat "$work/stderr")"
   sleep 0.05
 done
-[ -n "$pid" ] || fail "the game did not start under strace"
-wait_window
+[ -n "$wid" ] || fail "no visible window"
 sleep 3
 "$WM_CLOSE" "$wid" || fail "could not ask the window to close"
-pid=$game_pid
 status=0
 timeout 20 tail --pid="$pid" -f /dev/null || fail "the game did not end after its window was closed"
 wait "$pid" || status=$?
@@ -59,10 +59,10 @@ while read -r line; do
   esac
 done <<<"$writes"
 
-# Programs: only the game, and the D-Bus launcher libdbus tries for a session bus.
+# Programs: only the game, and the D-Bus launcher libdbus looks for along PATH for a session bus.
 while read -r line; do
   case $line in
-    *"execve(\"$game\""*|*'execve("/usr/bin/dbus-launch"'*) ;;
+    *"execve(\"$game\""*|*'/dbus-launch", ["dbus-launch", "--autolaunch"'*) ;;  # tried along PATH
     *) fail "runs a program: $line" ;;
   esac
 done < <(grep -E '\bexecve\(' "$work/trace" | grep -vE '= -1 ' || true)
