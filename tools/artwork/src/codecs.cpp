@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -121,6 +122,12 @@ struct Quantised {
     std::vector<GifByteType> indices;
 };
 
+struct LiqDeleter {
+    void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+    void operator()(liq_image* p) const { liq_image_destroy(p); }
+    void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+
 // libimagequant picks the palette; every alpha-0 pixel lands on the
 // transparent slot, every opaque one on a real colour.
 Quantised quantise(const Image8& rgba) {
@@ -128,15 +135,21 @@ Quantised quantise(const Image8& rgba) {
     // keeps the sums (and so the palette) identical from run to run.
     omp_set_num_threads(1);
 
-    liq_attr* attr = liq_attr_create();
+    // Owned, so that a refused picture (check throws) releases them too.
+    const std::unique_ptr<liq_attr, LiqDeleter> attrOwner(liq_attr_create());
+    liq_attr* attr = attrOwner.get();
     check(attr != nullptr, "liq_attr_create");
     // 127 real colours plus the single transparent one liq makes for alpha 0.
     check(liq_set_max_colors(attr, kGifColours) == LIQ_OK, "liq_set_max_colors");
     check(liq_set_speed(attr, 1) == LIQ_OK, "liq_set_speed");
-    liq_image* image = liq_image_create_rgba(attr, rgba.data.data(), rgba.w, rgba.h, 0.0);
+    const std::unique_ptr<liq_image, LiqDeleter> imageOwner(
+        liq_image_create_rgba(attr, rgba.data.data(), rgba.w, rgba.h, 0.0));
+    liq_image* image = imageOwner.get();
     check(image != nullptr, "liq_image_create_rgba");
-    liq_result* result = nullptr;
-    check(liq_image_quantize(image, attr, &result) == LIQ_OK, "liq_image_quantize");
+    liq_result* rawResult = nullptr;
+    check(liq_image_quantize(image, attr, &rawResult) == LIQ_OK, "liq_image_quantize");
+    const std::unique_ptr<liq_result, LiqDeleter> resultOwner(rawResult);
+    liq_result* result = resultOwner.get();
     check(liq_set_dithering_level(result, 0.75f) == LIQ_OK, "liq_set_dithering_level");
 
     const std::size_t count = static_cast<std::size_t>(rgba.w) * rgba.h;
@@ -177,9 +190,6 @@ Quantised quantise(const Image8& rgba) {
         }
         q.indices[p] = static_cast<GifByteType>(s);
     }
-    liq_result_destroy(result);
-    liq_image_destroy(image);
-    liq_attr_destroy(attr);
     return q;
 }
 
