@@ -1,6 +1,15 @@
 # Helpers for driving the real game under Xvfb, sourced by the tests here and in tests/robustness.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# enter_workdir TUNE: a fresh working folder holding musicbox.wav; on exit the game is ended and
+# the folder removed. Sets $work.
+enter_workdir() {
+  work=$(mktemp -d)
+  trap 'stop_game; rm -rf "$work"' EXIT
+  cd "$work"
+  cp "$1" musicbox.wav
+}
+
 # start_game GAME ERRFILE [VAR=VALUE...]: starts the game in the current folder; sets $pid.
 start_game() {
   local game=$1 err=$2

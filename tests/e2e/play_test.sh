@@ -7,10 +7,7 @@ set -euo pipefail
 game=$1 finder=$2 WM_CLOSE=$3 cardback=$4 tune=$5
 . "$(dirname "$0")/lib.sh"
 
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
-cd "$work"
-cp "$tune" musicbox.wav
+enter_workdir "$tune"
 start_game "$game" "$work/stderr" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 wait_window
 

@@ -5,10 +5,7 @@
 set -euo pipefail
 game=$1 WM_CLOSE=$2 tune=$3
 . "$(dirname "$0")/../e2e/lib.sh"
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
-cd "$work"
-cp "$tune" musicbox.wav
+enter_workdir "$tune"
 
 now_ms() { date +%s%3N; }
 # Milliseconds from launch to a visible window; the game must still be running a second later.

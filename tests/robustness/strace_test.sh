@@ -6,10 +6,7 @@
 set -euo pipefail
 game=$1 WM_CLOSE=$2 tune=$3
 . "$(dirname "$0")/../e2e/lib.sh"
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
-cd "$work"
-cp "$tune" musicbox.wav
+enter_workdir "$tune"
 
 # LeakSanitizer stops the world with ptrace, which strace already holds: no leak check here.
 start_game strace "$work/stderr" SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
