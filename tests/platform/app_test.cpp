@@ -141,6 +141,52 @@ TEST_F(BoardAppTest, DoubleClickTurnsOnlyOnceAndAReleaseOffTheCardIsNoClick) {
     EXPECT_EQ(app->form().flag, 1) << "a press on a card released elsewhere turned it";
 }
 
+// A resized window shows the whole board scaled uniformly, centred between black bars, and a
+// click lands on the card drawn under the pointer.
+TEST_F(BoardAppTest, ResizedWindowScalesTheBoardAndItsClicks) {
+    SDL_SetWindowSize(app->window(), 1000, 1000);
+    SDL_PumpEvents();
+    for (SDL_Event e; SDL_PollEvent(&e);) ASSERT_TRUE(app->handle(e));
+    app->present();
+    SDL_Surface* s = screen();
+    ASSERT_EQ(s->w, 1000);
+    ASSERT_EQ(s->h, 1000);
+    const double scale = 1000.0 / kClientWidthPx;
+    const int barPx = (1000 - int(kClientHeightPx * scale)) / 2;
+    const auto colourAt = [&](int x, int y) {
+        const Uint32 p = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+        SDL_Color c{};
+        SDL_GetRGB(p, s->format, &c.r, &c.g, &c.b);
+        return c;
+    };
+    for (const auto& [x, y] : {std::pair{500, barPx / 2}, std::pair{10, 1000 - barPx / 2}}) {
+        const SDL_Color c = colourAt(x, y);
+        EXPECT_EQ(c.r + c.g + c.b, 0) << "letterbox at " << x << "," << y;
+    }
+    // The board's blue fills the scaled area's corner.
+    const SDL_Color corner = colourAt(2, barPx + 2);
+    EXPECT_GT(corner.b, 150);
+
+    // A window pixel whose point on the board lies on card 11, on top.
+    ASSERT_TRUE(visiblePointOf(11));
+    const RectPx card = elementRectPx(app->form().box[11]);
+    int x = -1, y = -1;
+    for (int wy = barPx + int(card.y * scale); wy < barPx + int((card.y + card.h) * scale) && x < 0; ++wy)
+        for (int wx = int(card.x * scale); wx < int((card.x + card.w) * scale); ++wx) {
+            const Hit hit = topmostAt(app->form(), {wx / scale, (wy - barPx) / scale});
+            if (hit.kind == HitKind::Card && hit.card == 11) {
+                x = wx;
+                y = wy;
+                break;
+            }
+        }
+    ASSERT_GE(x, 0) << "card 11 is covered";
+    mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    mouse(SDL_MOUSEBUTTONUP, x, y);
+    EXPECT_EQ(app->form().flag, 1);
+    EXPECT_EQ(app->form().sel1, 11);
+}
+
 TEST_F(BoardAppTest, ClosingTheWindowEndsTheLoop) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
