@@ -283,12 +283,11 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     // 2. The start of play, before the first click or tick. Its music starts once the board shows.
     a.handlers.Form_Load(a.form, a.services);
 
-    // 3. Show the window with the board drawn: painted before it is mapped, shown again once it is
-    // (an unmapped X window keeps no pixels).
+    // 3. Show the window with the board drawn: painted before it is mapped, and the same pixels
+    // pushed again once it is (an unmapped X window keeps none of them).
     a.presenter.present(a.form);
     SDL_ShowWindow(a.window.get());
-    a.presenter.invalidate();
-    a.presenter.present(a.form);
+    SDL_UpdateWindowSurface(a.window.get());
     a.heldSound.release();
     return app;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/sdl_sound.h"
+#include "wav_bytes.h"
 
 namespace porukane {
 namespace {
@@ -42,22 +43,14 @@ std::size_t lastAudibleByte(const std::vector<unsigned char>& audio) {
     return 0;
 }
 
-struct Format {
+struct Format : test::WavFormat {
     const char* name;
-    std::uint16_t tag;  // 1 PCM, 3 IEEE float
-    std::uint16_t channels;
-    std::uint32_t rate;
-    std::uint16_t bits;
 };
-
-void put16(std::string& s, std::uint32_t v) { s.append({char(v & 0xff), char((v >> 8) & 0xff)}); }
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, v & 0xffff);
-    put16(s, v >> 16);
-}
 
 // A tone of the given length, in the given format.
 std::string wavBytes(const Format& f, double seconds, std::uint32_t claimedDataSize = 0) {
+    using test::put16;
+    using test::put32;
     std::string data;
     const auto frames = std::uint32_t(f.rate * seconds);
     for (std::uint32_t n = 0; n < frames; ++n) {
@@ -78,20 +71,7 @@ std::string wavBytes(const Format& f, double seconds, std::uint32_t claimedDataS
             }
         }
     }
-    const std::uint16_t align = std::uint16_t(f.channels * f.bits / 8);
-    std::string w = "RIFF";
-    put32(w, std::uint32_t(36 + data.size()));
-    w += "WAVEfmt ";
-    put32(w, 16);
-    put16(w, f.tag);
-    put16(w, f.channels);
-    put32(w, f.rate);
-    put32(w, f.rate * align);
-    put16(w, align);
-    put16(w, f.bits);
-    w += "data";
-    put32(w, claimedDataSize ? claimedDataSize : std::uint32_t(data.size()));
-    return w + data;
+    return test::wavFile(f, data, claimedDataSize);
 }
 
 class SoundTest : public ::testing::Test {
@@ -113,7 +93,7 @@ protected:
 
 // Each of these leaves the game silent, at once: the test would hang on a FIFO that blocked.
 TEST_F(SoundTest, WhatCannotBePlayedIsRefusedInSilence) {
-    const Format pcm16{"pcm16", 1, 2, 44100, 16};
+    const Format pcm16{{1, 2, 44100, 16}, "pcm16"};
     const std::string wav = wavBytes(pcm16, 0.5);
     struct Case {
         const char* what;
@@ -153,9 +133,9 @@ TEST_F(SoundTest, WhatCannotBePlayedIsRefusedInSilence) {
 // Valid WAVs in every common shape play, and keep playing past their end: they loop.
 TEST_F(SoundTest, ValidWavsPlayLooped) {
     const Format formats[] = {
-        {"16-bit stereo 44.1 kHz", 1, 2, 44100, 16}, {"8-bit mono", 1, 1, 44100, 8},
-        {"24-bit stereo", 1, 2, 44100, 24},          {"32-bit float stereo", 3, 2, 44100, 32},
-        {"16-bit mono 22.05 kHz", 1, 1, 22050, 16},  {"16-bit stereo 96 kHz", 1, 2, 96000, 16},
+        {{1, 2, 44100, 16}, "16-bit stereo 44.1 kHz"}, {{1, 1, 44100, 8}, "8-bit mono"},
+        {{1, 2, 44100, 24}, "24-bit stereo"},          {{3, 2, 44100, 32}, "32-bit float stereo"},
+        {{1, 1, 22050, 16}, "16-bit mono 22.05 kHz"},  {{1, 2, 96000, 16}, "16-bit stereo 96 kHz"},
     };
     constexpr double kToneSeconds = 0.15;
     for (const Format& f : formats) {
@@ -172,7 +152,7 @@ TEST_F(SoundTest, ValidWavsPlayLooped) {
 }
 
 TEST_F(SoundTest, StoppingSilencesTheMusic) {
-    write(wavBytes({"pcm16", 1, 2, 44100, 16}, 0.3));
+    write(wavBytes({{1, 2, 44100, 16}, "pcm16"}, 0.3));
     MixerSound sound;
     sound.playSound("musicbox.wav", SND_ASYNC | SND_LOOP);
     sleepMs(300);
@@ -187,7 +167,7 @@ TEST_F(SoundTest, StoppingSilencesTheMusic) {
 }
 
 TEST_F(SoundTest, DataSizeClaimingFarMoreThanTheFileHoldsPlaysWhatIsThere) {
-    write(wavBytes({"pcm16", 1, 2, 44100, 16}, 0.2, 0x7ffffff0));
+    write(wavBytes({{1, 2, 44100, 16}, "pcm16"}, 0.2, 0x7ffffff0));
     MixerSound sound;
     sound.playSound("musicbox.wav", SND_ASYNC | SND_LOOP);
     sleepMs(400);

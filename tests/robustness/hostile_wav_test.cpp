@@ -12,49 +12,21 @@
 #include <string>
 
 #include "platform/sdl_sound.h"
+#include "wav_bytes.h"
 
 namespace porukane {
 namespace {
 
-struct Header {
+struct Header : test::WavFormat {
     const char* name;
-    std::uint16_t tag;
-    std::uint16_t channels;
-    std::uint32_t rate;
-    std::uint16_t bits;
     bool plays;
 };
-
-void put16(std::string& s, std::uint32_t v) { s.append({char(v & 0xff), char((v >> 8) & 0xff)}); }
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, v & 0xffff);
-    put16(s, v >> 16);
-}
 
 // A header and a second of a quiet ramp, optionally behind a chunk before "fmt ".
 std::string wav(const Header& h, bool junkChunkFirst) {
     std::string data;
     for (int i = 0; i < 8000; ++i) data.push_back(char(i * 7));
-    std::string body = "WAVE";
-    if (junkChunkFirst) {
-        body += "JUNK";
-        put32(body, 6);
-        body += "xmas!!";
-    }
-    body += "fmt ";
-    put32(body, 16);
-    put16(body, h.tag);
-    put16(body, h.channels);
-    put32(body, h.rate);
-    put32(body, h.rate * h.channels * h.bits / 8);
-    put16(body, std::uint16_t(h.channels * h.bits / 8));
-    put16(body, h.bits);
-    body += "data";
-    put32(body, std::uint32_t(data.size()));
-    body += data;
-    std::string file = "RIFF";
-    put32(file, std::uint32_t(body.size()));
-    return file + body;
+    return test::wavFile(h, data, 0, junkChunkFirst);
 }
 
 class HostileWav : public ::testing::TestWithParam<Header> {};
@@ -76,16 +48,16 @@ TEST_P(HostileWav, IsRefusedQuietlyOrPlayed) {
 
 INSTANTIATE_TEST_SUITE_P(Headers, HostileWav,
     ::testing::Values(
-        Header{"PlainPcm16Stereo", 1, 2, 44100, 16, true},
-        Header{"MuLawMono", 7, 1, 8000, 8, true},
-        Header{"EightChannels", 1, 8, 48000, 16, true},
+        Header{{1, 2, 44100, 16}, "PlainPcm16Stereo", true},
+        Header{{7, 1, 8000, 8}, "MuLawMono", true},
+        Header{{1, 8, 48000, 16}, "EightChannels", true},
         // 256 channels wrap to 0 in SDL's one-byte channel count: a division by zero (SIGFPE).
-        Header{"TwoHundredFiftySixChannels", 7, 256, 8000, 8, false},
-        Header{"NineChannels", 1, 9, 8000, 8, false},
-        Header{"NoChannels", 1, 0, 8000, 8, false},
+        Header{{7, 256, 8000, 8}, "TwoHundredFiftySixChannels", false},
+        Header{{1, 9, 8000, 8}, "NineChannels", false},
+        Header{{1, 0, 8000, 8}, "NoChannels", false},
         // 1.18 GHz: SDL's resampler padding overflows an int and asks calloc for a negative size.
-        Header{"GigahertzRate", 1, 1, 1179210308, 24, false},
-        Header{"NoRate", 1, 2, 0, 16, false}),
+        Header{{1, 1, 1179210308, 24}, "GigahertzRate", false},
+        Header{{1, 2, 0, 16}, "NoRate", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
