@@ -401,30 +401,76 @@ TEST(Icon, IcoHoldsOne32x32ImageWith32BitsPerPixelAndRealAlpha) {
         }
 }
 
-TEST(Icon, PngIs32x32RgbaWithRealAlpha) {
-    const Bytes b = load("icon.png");
-    ASSERT_GT(b.size(), 33u);
+// The alpha channel of a committed RGBA PNG of size × size, checked on the way.
+std::vector<std::uint8_t> png_alpha(const std::string& name, unsigned size) {
+    const Bytes b = load(name);
+    std::vector<std::uint8_t> alpha;
     const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    ASSERT_TRUE(std::equal(sig, sig + 8, b.begin()));
-    ASSERT_EQ(std::string(b.begin() + 12, b.begin() + 16), "IHDR");
-    EXPECT_EQ(be32(b, 16), 32u);
-    EXPECT_EQ(be32(b, 20), 32u);
-    EXPECT_EQ(b[24], 8) << "bit depth";
-    EXPECT_EQ(b[25], 6) << "colour type RGBA";
+    EXPECT_TRUE(b.size() > 33 && std::equal(sig, sig + 8, b.begin())) << name;
+    if (b.size() <= 33) return alpha;
+    EXPECT_EQ(std::string(b.begin() + 12, b.begin() + 16), "IHDR") << name;
+    EXPECT_EQ(be32(b, 16), size) << name;
+    EXPECT_EQ(be32(b, 20), size) << name;
+    EXPECT_EQ(b[24], 8) << name << ": bit depth";
+    EXPECT_EQ(b[25], 6) << name << ": colour type RGBA";
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&image, b.data(), b.size()));
+    if (!png_image_begin_read_from_memory(&image, b.data(), b.size())) {
+        ADD_FAILURE() << name << ": " << image.message;
+        return alpha;
+    }
     image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, px.data(), 0, nullptr));
-    std::vector<std::uint8_t> alpha;
+    if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
+        ADD_FAILURE() << name << ": " << image.message;
+        return alpha;
+    }
     for (std::size_t i = 3; i < px.size(); i += 4) alpha.push_back(px[i]);
+    return alpha;
+}
+
+TEST(Icon, PngIs32x32RgbaWithRealAlpha) {
+    const std::vector<std::uint8_t> alpha = png_alpha("icon.png", 32);
+    ASSERT_EQ(alpha.size(), 32u * 32u);
     expect_real_alpha(alpha);
     // Corners clear, middle solid: it is the star, not a filled square.
     EXPECT_EQ(alpha[0], 0);
     EXPECT_EQ(alpha[31], 0);
     EXPECT_EQ(alpha[16 * 32 + 16], 255);
+}
+
+// The desktop menu's sizes show the same star as the window icon: averaged down to 32 × 32,
+// each covers the same pixels as icon.png.
+TEST(Icon, LargerSizesShowTheSameStar) {
+    const std::vector<std::uint8_t> small = png_alpha("icon.png", 32);
+    ASSERT_EQ(small.size(), 32u * 32u);
+    for (const unsigned size : {48u, 64u, 128u, 256u}) {
+        const std::string name = "icon-" + std::to_string(size) + ".png";
+        const std::vector<std::uint8_t> alpha = png_alpha(name, size);
+        ASSERT_EQ(alpha.size(), std::size_t{size} * size) << name;
+        expect_real_alpha(alpha);
+        const std::size_t mid = std::size_t{size} / 2;
+        EXPECT_EQ(alpha[0], 0) << name;
+        EXPECT_EQ(alpha[mid * size + mid], 255) << name;
+
+        // Box-average the alpha down to 32 × 32 (48 is resampled by nearest source pixel).
+        int both = 0, either = 0;
+        for (unsigned y = 0; y < 32; ++y)
+            for (unsigned x = 0; x < 32; ++x) {
+                const unsigned y0 = y * size / 32, y1 = (y + 1) * size / 32;
+                const unsigned x0 = x * size / 32, x1 = (x + 1) * size / 32;
+                unsigned sum = 0, n = 0;
+                for (unsigned j = y0; j < y1; ++j)
+                    for (unsigned i = x0; i < x1; ++i, ++n) sum += alpha[std::size_t{j} * size + i];
+                const bool big_covers = sum >= 128 * n;
+                const bool small_covers = small[std::size_t{y} * 32 + x] >= 128;
+                both += big_covers && small_covers;
+                either += big_covers || small_covers;
+            }
+        ASSERT_GT(either, 0) << name;
+        EXPECT_GT(static_cast<double>(both) / either, 0.85) << name << " is not the window icon's star";
+    }
 }
 
 }  // namespace

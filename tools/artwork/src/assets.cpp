@@ -32,6 +32,8 @@ AssetSet make_assets() {
     const Image8 icon = rgba_image(draw_icon(), 0x1C0);
     out["icon.png"] = encode_png(icon);
     out["icon.ico"] = encode_ico(icon);
+    for (const int size : kLargeIconSizes)
+        out["icon-" + std::to_string(size) + ".png"] = encode_png(rgba_image(draw_icon(size), 0x1C0 + static_cast<unsigned>(size)));
     return out;
 }
 

@@ -735,14 +735,16 @@ Picture draw_banner(const std::string& text) {
     return pic;
 }
 
-Picture draw_icon() {
-    // Drawn four times larger, then averaged down for clean small edges.
+Picture draw_icon(int pixels) {
+    // Drawn larger, then averaged down for clean edges: four times for the small sizes.
+    const int supersample = std::max(1, 128 / pixels);
+    // Bubbles and glow keep a size the eye can read: bold at 32 px, as on the cards from 128 px.
     MotifLook look;
-    look.bubble_scale = 2.0;
-    look.glow_sigma = 3.0;
+    look.bubble_scale = pixels <= 32 ? 2.0 : pixels <= 64 ? 1.5 : 1.0;
+    look.glow_sigma = pixels <= 64 ? 3.0 : 3.6;
     look.glow_gain = 2.0f;
-    look.dark_rim = true;
-    return downscale(draw_motif(Motif::Star, kIconSize * 4, look), 4);
+    look.dark_rim = true;  // so the star reads on light desktops too
+    return downscale(draw_motif(Motif::Star, pixels * supersample, look), supersample);
 }
 
 }  // namespace artwork

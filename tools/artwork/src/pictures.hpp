@@ -14,6 +14,8 @@ inline constexpr int kCardSize = 150;
 inline constexpr int kStarSize = 100;
 inline constexpr int kBannerWidth = 796, kBannerHeight = 150;
 inline constexpr int kIconSize = 32;
+// The desktop's menus and launchers also want the star larger.
+inline constexpr int kLargeIconSizes[] = {48, 64, 128, 256};
 inline constexpr int kMotifCount = 5;
 
 enum class Motif { Stocking = 0, Bow = 1, Cross = 2, CandyCane = 3, Star = 4 };
@@ -33,7 +35,8 @@ struct MotifLook {
 Picture draw_motif(Motif m, int pixels, const MotifLook& look = {});
 int motif_size(Motif m);
 Picture draw_banner(const std::string& text);
-Picture draw_icon();
+// The window icon's star at `pixels` × `pixels`; small sizes get bolder bubbles.
+Picture draw_icon(int pixels = kIconSize);
 
 // The colour-keyed version of a motif: pixels are either fully transparent or
 // fully opaque, with the glow's soft edge pre-mixed towards the blues it is
