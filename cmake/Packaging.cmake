@@ -1,0 +1,28 @@
+# `cpack -G DEB` in the build folder makes the Debian package of the game: version 1.00, section
+# games, its shared-library dependencies computed by dpkg-shlibdeps, and the Japanese face that
+# the score box is drawn with.
+set(CPACK_PACKAGE_NAME porukane)
+set(CPACK_PACKAGE_VERSION 1.00)
+set(CPACK_PACKAGE_VENDOR "The porukane developers")
+set(CPACK_PACKAGE_CONTACT "${PORUKANE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Christmas memory game with drifting cards")
+# Debian's extended description: lines under 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "ぽるかね (porukane) is a game of pairs for one player. Twenty cards lie"
+  "face down on a Christmas board and drift slowly at random. Turn them over"
+  "two at a time and find the pairs among five motifs: a pair is worth 10"
+  "points and a miss costs 5. A music-box carol loops while you play, and a"
+  "banner greets the cleared board.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PORUKANE_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)

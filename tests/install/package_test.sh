@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# cpack -G DEB: the Debian package of the game, read back with dpkg-deb and checked by lintian.
+# Usage: package_test.sh BUILD-DIR APP-ID
+set -euo pipefail
+build=$1 id=$2
+. "$(dirname "$0")/lib.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
+deb=$work/porukane_1.00_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = porukane ] || fail "Package: $(field Package)"
+[ "$(field Version)" = 1.00 ] || fail "Version: $(field Version)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
+# Depends: the fonts, plus every shared library the game links, as dpkg-shlibdeps computes them.
+depends=$(field Depends)
+names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
+for pkg in fonts-ipafont-gothic libc6 libstdc++6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 \
+           libsdl2-ttf-2.0-0 libfontconfig1; do
+  grep -Fqx "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
+done
+grep -q 'libsdl2-2.0-0 (>= ' <<<"$depends" || fail "Depends has no computed versions: $depends"
+description=$(field Description)
+[ "${description%%$'\n'*}" = "Christmas memory game with drifting cards" ] || fail "synopsis: ${description%%$'\n'*}"
+[ "$(wc -l <<<"$description")" -gt 2 ] || fail "no extended description"
+
+# The package holds exactly the installed game under /usr, with the package's folders for it.
+dpkg-deb -x "$deb" "$work/root"
+mapfile -t files < <(installed_files "$id")
+expect_tree "$work/root/usr" "${files[@]}"
+entry=$work/root/usr/share/applications/$id.desktop
+[ "$(desktop_key "$entry" Exec)" = /usr/games/porukane ] || fail "Exec: $(desktop_key "$entry" Exec)"
+[ "$(desktop_key "$entry" Path)" = /usr/share/games/porukane ] || fail "Path: $(desktop_key "$entry" Path)"
+dpkg-deb -c "$deb" | awk '{print $2}' | sort -u | grep -qx root/root || fail "files not owned by root"
+file_of() { dpkg-deb -c "$deb" | awk -v p="./$1" '$6 == p {print $1}'; }
+[ "$(file_of usr/games/porukane)" = -rwxr-xr-x ] || fail "game mode: $(file_of usr/games/porukane)"
+[ "$(file_of usr/share/games/porukane/musicbox.wav)" = -rw-r--r-- ] || fail "tune mode"
+# Stripped: no debugging sections left in the packaged game.
+! readelf -S "$work/root/usr/games/porukane" | grep -q '\.debug_' || fail "the packaged game is not stripped"
+
+# lintian: no errors and no warnings (informational tags are listed, not failed on).
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.txt" 2>&1 \
+  || fail "lintian: $(grep -v '^running with root' "$work/lintian.txt")"
+grep -v '^running with root' "$work/lintian.txt" || true
+echo "package $(basename "$deb") ok"
