@@ -13,7 +13,7 @@
 #include "platform/font_lookup.h"
 #include "platform/hit_test.h"
 #include "platform/sdl_painter.h"
-#include "platform/sdl_sound.h"
+#include "platform/system_sound.h"
 
 namespace porukane {
 
@@ -137,8 +137,8 @@ Drawing prepareDrawing(const Layout& layout, Uint32 pixelFormat) {
         const FontChoice face = findTextFace();
         d.faceFound = !face.file.empty();
         if (d.faceFound) {
-            d.labelFont = openFontAtPoints(face.file, layout.Label.fontPoints);
-            d.scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints);
+            d.labelFont = openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex);
+            d.scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex);
             // The first text drawn with a face loads and hints its glyphs, which takes longer than
             // painting the whole board: done here, the fonts reach the painter with them cached.
             const SDL_Color c{layout.textColour.r, layout.textColour.g, layout.textColour.b, 255};
@@ -219,7 +219,7 @@ struct BoardApp::Impl {
     Presenter presenter;
     BoardWindow form;
     ClockRandom random;
-    MixerSound sound;
+    SystemSound sound;
     HeldSound heldSound{sound};
     Services services{random, heldSound};
     ClickTracker clicks;
@@ -255,6 +255,8 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     // A click that activates the window also counts, as on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     limitToVisibleDrivers();
+    // main() is the game's own, not SDL_main: SDL is told so (it matters on Windows only).
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "porukane: no display to open the window on (is DISPLAY set?): %s\n", SDL_GetError());
         giveUp();

@@ -46,8 +46,10 @@ FontChoice choiceFrom(FcPattern* match) {
     FcChar8* family = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return {};
     FcPatternGetString(match, FC_FAMILY, 0, &family);
+    int index = 0;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
     return {reinterpret_cast<const char*>(file), family ? reinterpret_cast<const char*>(family) : "",
-            speaksJapanese(match)};
+            speaksJapanese(match), index};
 }
 
 } // namespace

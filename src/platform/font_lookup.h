@@ -1,4 +1,4 @@
-// Finds the face for the score texts through fontconfig.
+// Finds the face for the score texts: through fontconfig, or on Windows in the registry's font list.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@ struct FontChoice {
     std::string file;    // empty when fontconfig offers no face at all
     std::string family;
     bool japanese = false;  // the face can show Japanese
+    int faceIndex = 0;      // which face of a collection file (.ttc)
 };
 
 // Asks for "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", then any sans-serif face for Japanese,

@@ -73,10 +73,10 @@ PictureSurfaces decodePictures(Uint32 pixelFormat) {
     return pictures;
 }
 
-Font openFontAtPoints(const std::string& file, double points) {
+Font openFontAtPoints(const std::string& file, double points, int faceIndex) {
     // TTF takes whole points; quarter points at 96 dpi are whole points at 24 dpi.
     const int quarterPoints = static_cast<int>(std::lround(points * 4));
-    return Font(TTF_OpenFontDPI(file.c_str(), quarterPoints, 24, 24));
+    return Font(TTF_OpenFontIndexDPI(file.c_str(), quarterPoints, faceIndex, 24, 24));
 }
 
 BoardPainter::BoardPainter(const Layout& layout, PictureSurfaces pictures, Font labelFont, Font scoreFont)

@@ -34,7 +34,7 @@ using PictureSurfaces = std::array<Surface, kPictureCount>;
 PictureSurfaces decodePictures(Uint32 pixelFormat);
 
 // Opens a face at a size in points as it would be at 96 dots per inch; null if it can't.
-Font openFontAtPoints(const std::string& file, double points);
+Font openFontAtPoints(const std::string& file, double points, int faceIndex = 0);
 
 class BoardPainter {
 public:

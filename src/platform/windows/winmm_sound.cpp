@@ -1,0 +1,21 @@
+#include "platform/windows/winmm_sound.h"
+
+namespace {
+// The game's own names for the flags, taken before <mmsystem.h> defines its macros of the same names.
+constexpr std::uint32_t kAsync = porukane::SND_ASYNC;
+constexpr std::uint32_t kLoop = porukane::SND_LOOP;
+} // namespace
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <mmsystem.h>
+
+static_assert(kAsync == SND_ASYNC && kLoop == SND_LOOP, "the handlers' flags are winmm's own");
+
+namespace porukane {
+
+void WinmmSound::playSound(const char* name, std::uint32_t flags) {
+    PlaySoundA(name, nullptr, static_cast<DWORD>(flags));
+}
+
+} // namespace porukane
