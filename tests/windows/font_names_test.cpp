@@ -17,10 +17,13 @@ TEST(FontNames, ValueNamesListTheFacesOfTheirFileInOrder) {
         std::vector<std::string> faces;
     };
     const std::vector<Case> cases{
-        {"MS Gothic & MS UI Gothic & MS PGothic (TrueType)", {"MS Gothic", "MS UI Gothic", "MS PGothic"}},
-        {"ＭＳ ゴシック & MS UI Gothic & ＭＳ Ｐゴシック (TrueType)", {"ＭＳ ゴシック", "MS UI Gothic", "ＭＳ Ｐゴシック"}},
+        {"MS Gothic & MS UI Gothic & MS PGothic (TrueType)",
+         {"MS Gothic", "MS UI Gothic", "MS PGothic"}},
+        {"ＭＳ ゴシック & MS UI Gothic & ＭＳ Ｐゴシック (TrueType)",
+         {"ＭＳ ゴシック", "MS UI Gothic", "ＭＳ Ｐゴシック"}},
         {"Arial (TrueType)", {"Arial"}},
-        {"Yu Gothic Regular & Yu Gothic UI Regular (TrueType)", {"Yu Gothic Regular", "Yu Gothic UI Regular"}},
+        {"Yu Gothic Regular & Yu Gothic UI Regular (TrueType)",
+         {"Yu Gothic Regular", "Yu Gothic UI Regular"}},
         {"Segoe UI (OpenType)", {"Segoe UI"}},
         {"Courier 10,12,15", {"Courier 10,12,15"}},  // a bitmap font: no kind in brackets
         {"Cambria & Cambria Math", {"Cambria", "Cambria Math"}},
@@ -31,8 +34,9 @@ TEST(FontNames, ValueNamesListTheFacesOfTheirFileInOrder) {
 
 TEST(FontNames, PicksMsPGothicAsTheThirdFaceOfItsCollection) {
     // An English and a Japanese edition's registry: both name the same file and face.
-    for (const std::string& value : {std::string("MS Gothic & MS UI Gothic & MS PGothic (TrueType)"),
-                                     std::string("ＭＳ ゴシック & MS UI Gothic & ＭＳ Ｐゴシック (TrueType)")}) {
+    for (const std::string& value :
+         {std::string("MS Gothic & MS UI Gothic & MS PGothic (TrueType)"),
+          std::string("ＭＳ ゴシック & MS UI Gothic & ＭＳ Ｐゴシック (TrueType)")}) {
         const std::vector<RegisteredFont> fonts{
             {"Arial (TrueType)", "arial.ttf"},
             {"Meiryo & Meiryo Italic & Meiryo UI & Meiryo UI Italic (TrueType)", "meiryo.ttc"},
@@ -56,24 +60,44 @@ TEST(FontNames, FallsBackInOrderOfPreference) {
     };
     const std::vector<Case> cases{
         {"MS UI Gothic shares the MS file when MS PGothic is gone",
-         {{"Arial (TrueType)", "arial.ttf"}, {"MS Gothic & MS UI Gothic (TrueType)", "msgothic.ttc"}},
-         kFolder + "\\msgothic.ttc", "MS UI Gothic", 1, true},
+         {{"Arial (TrueType)", "arial.ttf"},
+          {"MS Gothic & MS UI Gothic (TrueType)", "msgothic.ttc"}},
+         kFolder + "\\msgothic.ttc",
+         "MS UI Gothic",
+         1,
+         true},
         {"a newer Japanese UI face before any Latin face",
          {{"Segoe UI (TrueType)", "segoeui.ttf"},
           {"Meiryo & Meiryo Italic & Meiryo UI & Meiryo UI Italic (TrueType)", "meiryo.ttc"}},
-         kFolder + "\\meiryo.ttc", "Meiryo UI", 2, true},
+         kFolder + "\\meiryo.ttc",
+         "Meiryo UI",
+         2,
+         true},
         {"a face the user installed is named by its full path",
-         {{"MS PGothic (TrueType)", "C:\\Users\\a\\AppData\\Local\\Microsoft\\Windows\\Fonts\\mspg.ttf"}},
-         "C:\\Users\\a\\AppData\\Local\\Microsoft\\Windows\\Fonts\\mspg.ttf", "MS PGothic", 0, true},
+         {{"MS PGothic (TrueType)",
+           "C:\\Users\\a\\AppData\\Local\\Microsoft\\Windows\\Fonts\\mspg.ttf"}},
+         "C:\\Users\\a\\AppData\\Local\\Microsoft\\Windows\\Fonts\\mspg.ttf",
+         "MS PGothic",
+         0,
+         true},
         {"no Japanese face: Latin letters and digits still show",
          {{"Tahoma (TrueType)", "tahoma.ttf"}, {"Arial (TrueType)", "arial.ttf"}},
-         kFolder + "\\arial.ttf", "Arial", 0, false},
+         kFolder + "\\arial.ttf",
+         "Arial",
+         0,
+         false},
         {"a value with no file is passed over",
          {{"MS PGothic (TrueType)", ""}, {"Arial (TrueType)", "arial.ttf"}},
-         kFolder + "\\arial.ttf", "Arial", 0, false},
+         kFolder + "\\arial.ttf",
+         "Arial",
+         0,
+         false},
         {"a name that only contains a wanted one is not it",
          {{"MS PGothic Bold (TrueType)", "x.ttf"}, {"Segoe UI (TrueType)", "segoeui.ttf"}},
-         kFolder + "\\segoeui.ttf", "Segoe UI", 0, false},
+         kFolder + "\\segoeui.ttf",
+         "Segoe UI",
+         0,
+         false},
         {"nothing usable", {{"Wingdings (TrueType)", "wingding.ttf"}}, "", "", 0, false},
         {"an empty list", {}, "", "", 0, false},
     };
@@ -86,5 +110,5 @@ TEST(FontNames, FallsBackInOrderOfPreference) {
     }
 }
 
-} // namespace
-} // namespace porukane
+}  // namespace
+}  // namespace porukane

@@ -22,8 +22,8 @@ std::string utf8(const wchar_t* text, int length) {
 
 void readFontKey(HKEY root, std::vector<RegisteredFont>& fonts) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExW(root, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
         return;
     // Value names are at most 16,383 characters; the data is a file name or a path.
     std::vector<wchar_t> name(16384);
@@ -38,8 +38,10 @@ void readFontKey(HKEY root, std::vector<RegisteredFont>& fonts) {
         if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) continue;
         // Registry strings need not end in a NUL: take the length the call reports.
         int dataLength = static_cast<int>(dataBytes / sizeof(wchar_t));
-        while (dataLength > 0 && data[static_cast<std::size_t>(dataLength) - 1] == L'\0') --dataLength;
-        fonts.push_back({utf8(name.data(), static_cast<int>(nameLength)), utf8(data.data(), dataLength)});
+        while (dataLength > 0 && data[static_cast<std::size_t>(dataLength) - 1] == L'\0')
+            --dataLength;
+        fonts.push_back(
+            {utf8(name.data(), static_cast<int>(nameLength)), utf8(data.data(), dataLength)});
     }
     RegCloseKey(key);
 }
@@ -51,7 +53,7 @@ std::string fontFolder() {
     return utf8(windows, static_cast<int>(length)) + "\\Fonts";
 }
 
-} // namespace
+}  // namespace
 
 FontChoice findTextFace() {
     std::vector<RegisteredFont> fonts;
@@ -60,4 +62,4 @@ FontChoice findTextFace() {
     return pickRegisteredFace(fonts, fontFolder());
 }
 
-} // namespace porukane
+}  // namespace porukane

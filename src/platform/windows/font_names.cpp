@@ -37,13 +37,14 @@ bool isFullPath(std::string_view file) {
            file.starts_with("\\\\");
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> faceNames(const std::string& valueName) {
     std::string_view rest = valueName;
     // The kind of font in brackets at the end: " (TrueType)", " (OpenType)".
     if (rest.ends_with(')')) {
-        if (const auto open = rest.rfind(" ("); open != std::string_view::npos) rest = rest.substr(0, open);
+        if (const auto open = rest.rfind(" ("); open != std::string_view::npos)
+            rest = rest.substr(0, open);
     }
     std::vector<std::string> names;
     while (true) {
@@ -56,7 +57,8 @@ std::vector<std::string> faceNames(const std::string& valueName) {
     return names;
 }
 
-FontChoice pickRegisteredFace(const std::vector<RegisteredFont>& fonts, const std::string& fontFolder) {
+FontChoice pickRegisteredFace(const std::vector<RegisteredFont>& fonts,
+                              const std::string& fontFolder) {
     for (const Wanted& wanted : kWanted) {
         for (const RegisteredFont& font : fonts) {
             if (font.file.empty()) continue;
@@ -76,4 +78,4 @@ FontChoice pickRegisteredFace(const std::vector<RegisteredFont>& fonts, const st
     return {};
 }
 
-} // namespace porukane
+}  // namespace porukane

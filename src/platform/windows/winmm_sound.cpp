@@ -1,14 +1,18 @@
 #include "platform/windows/winmm_sound.h"
 
 namespace {
-// The game's own names for the flags, taken before <mmsystem.h> defines its macros of the same names.
+// The game's own names for the flags, taken before <mmsystem.h> defines its macros of the same
+// names.
 constexpr std::uint32_t kAsync = porukane::SND_ASYNC;
 constexpr std::uint32_t kLoop = porukane::SND_LOOP;
-} // namespace
+}  // namespace
 
+// <mmsystem.h> needs <windows.h> first.
+// clang-format off
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <mmsystem.h>
+// clang-format on
 
 static_assert(kAsync == SND_ASYNC && kLoop == SND_LOOP, "the handlers' flags are winmm's own");
 
@@ -18,4 +22,4 @@ void WinmmSound::playSound(const char* name, std::uint32_t flags) {
     PlaySoundA(name, nullptr, static_cast<DWORD>(flags));
 }
 
-} // namespace porukane
+}  // namespace porukane

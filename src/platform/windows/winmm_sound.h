@@ -7,10 +7,10 @@
 namespace porukane {
 
 class WinmmSound final : public SoundService {
-public:
+  public:
     // ("musicbox.wav", SND_ASYNC | SND_LOOP) loops the tune; (nullptr, 0) stops it. PlaySoundA
     // finds the bare name in the working folder and stays silent when it cannot play it.
     void playSound(const char* name, std::uint32_t flags) override;
 };
 
-} // namespace porukane
+}  // namespace porukane
