@@ -46,10 +46,12 @@ FontChoice choiceFrom(FcPattern* match) {
     FcChar8* family = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return {};
     FcPatternGetString(match, FC_FAMILY, 0, &family);
+    // The face's index in its file; fontconfig keeps a variable font's named instance in the
+    // upper 16 bits, which TTF does not take.
     int index = 0;
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     return {reinterpret_cast<const char*>(file), family ? reinterpret_cast<const char*>(family) : "",
-            speaksJapanese(match), index};
+            speaksJapanese(match), index & 0xFFFF};
 }
 
 } // namespace

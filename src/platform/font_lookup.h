@@ -6,14 +6,14 @@
 namespace porukane {
 
 struct FontChoice {
-    std::string file;    // empty when fontconfig offers no face at all
+    std::string file;    // empty when the system offers no face at all
     std::string family;
     bool japanese = false;  // the face can show Japanese
     int faceIndex = 0;      // which face of a collection file (.ttc)
 };
 
-// Asks for "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", then any sans-serif face for Japanese,
-// and at last any face at all.
+// Asks fontconfig for "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", then any sans-serif face for
+// Japanese, and at last any face at all. On Windows: see windows/font_names.h.
 FontChoice findTextFace();
 
 // The package that brings a Japanese face that fits the score box.
