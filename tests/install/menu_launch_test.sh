@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game started from the installed tree the way the desktop menu starts it: the entry's Exec,
-# in the entry's Path. The music plays because Path is the folder the tune is installed in;
-# started from any other folder, the same game is silent.
+# in the entry's Path. The window's class is the one the entry names. The music plays because
+# Path is the folder the tune is installed in; started from any other folder, the game is silent.
 # Usage: menu_launch_test.sh BUILD-DIR APP-ID WM-CLOSE   (inside xvfb-run)
 set -euo pipefail
 build=$1 id=$2 WM_CLOSE=$3
@@ -15,6 +15,7 @@ DESTDIR=$work/dest cmake --install "$build" --prefix /usr >/dev/null || fail "in
 entry=$work/dest/usr/share/applications/$id.desktop
 exec_line=$(desktop_key "$entry" Exec)
 path=$(desktop_key "$entry" Path)
+wm_class=$(desktop_key "$entry" StartupWMClass)
 read -r -a command <<<"${exec_line//%[a-zA-Z]/}"
 [ ${#command[@]} -eq 1 ] || fail "Exec has arguments: $exec_line"
 game=$work/dest${command[0]}
@@ -25,6 +26,9 @@ play_from() {
   start_game "$game" "$work/stderr" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$2"
   cd "$work"
   wait_window
+  # Docks match the window to the menu entry (and its icon) by the window's class.
+  [ "$(xprop -id "$wid" WM_CLASS)" = "WM_CLASS(STRING) = \"porukane\", \"$wm_class\"" ] \
+    || fail "window class $(xprop -id "$wid" WM_CLASS), the entry says $wm_class"
   sleep 1.5
   close_window || fail "exit status $? after the close button"
   [ "$(own_lines "$work/stderr")" -eq 0 ] || fail "the game printed: $(cat "$work/stderr")"
