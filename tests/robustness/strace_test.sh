@@ -34,7 +34,11 @@ sockets=$(grep -oE 'socket\(AF_[A-Z0-9]+' "$work/trace" | sort -u | sed 's/socke
 for family in $sockets; do
   case $family in AF_UNIX|AF_NETLINK) ;; *) fail "a socket of family $family: $(grep "socket($family" "$work/trace" | head -n 3)";; esac
 done
+# The session bus the environment names, if any (the sanitizer pass names one that isn't there).
+bus_path=
+case ${DBUS_SESSION_BUS_ADDRESS:-} in unix:path=*) bus_path=${DBUS_SESSION_BUS_ADDRESS#unix:path=} bus_path=${bus_path%%,*} ;; esac
 while read -r line; do
+  [ -n "$bus_path" ] && [[ $line == *"sun_path=\"$bus_path\""* ]] && continue  # libdbus (SDL)
   case $line in
     *'sun_path=@"/tmp/.X11-unix/X'*|*'sun_path="/tmp/.X11-unix/X'*) ;;          # libX11: the display
     *'sun_path="/run/dbus/'*|*'sun_path="/var/run/dbus/'*|*'sun_path="/run/user/'*'/bus"'*) ;;  # libdbus (SDL)
