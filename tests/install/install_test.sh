@@ -42,7 +42,8 @@ for prefix in /usr/local /opt/xmas; do
   grep -q "$prefix/share/games/porukane/musicbox.wav" "$work/page.txt" || fail "the page does not name the tune's folder"
   [ "$(lexgrog "$page" | sed 's/^[^:]*: "//')" = 'porukane - Christmas memory game with drifting cards"' ] \
     || fail "whatis line: $(lexgrog "$page")"
-  zcat "$dest/share/doc/porukane/changelog.gz" | head -n 1 | grep -q '^porukane (1.00) ' || fail "changelog"
+  changelog=$(zcat "$dest/share/doc/porukane/changelog.gz")
+  [[ ${changelog%%$'\n'*} == 'porukane (1.00) '* ]] || fail "changelog: ${changelog%%$'\n'*}"
 
   for size in 32 48 64 128 256; do
     got=$(/usr/bin/identify -format '%wx%h %[channels]' "$dest/share/icons/hicolor/${size}x${size}/apps/porukane.png")

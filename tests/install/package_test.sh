@@ -35,12 +35,14 @@ expect_tree "$work/root/usr" "${files[@]}"
 entry=$work/root/usr/share/applications/$id.desktop
 [ "$(desktop_key "$entry" Exec)" = /usr/games/porukane ] || fail "Exec: $(desktop_key "$entry" Exec)"
 [ "$(desktop_key "$entry" Path)" = /usr/share/games/porukane ] || fail "Path: $(desktop_key "$entry" Path)"
-dpkg-deb -c "$deb" | awk '{print $2}' | sort -u | grep -qx root/root || fail "files not owned by root"
+owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
+[ "$owners" = root/root ] || fail "owners: $owners"
 file_of() { dpkg-deb -c "$deb" | awk -v p="./$1" '$6 == p {print $1}'; }
 [ "$(file_of usr/games/porukane)" = -rwxr-xr-x ] || fail "game mode: $(file_of usr/games/porukane)"
 [ "$(file_of usr/share/games/porukane/musicbox.wav)" = -rw-r--r-- ] || fail "tune mode"
 # Stripped: no debugging sections left in the packaged game.
-! readelf -S "$work/root/usr/games/porukane" | grep -q '\.debug_' || fail "the packaged game is not stripped"
+sections=$(readelf -S "$work/root/usr/games/porukane")
+! grep -q '\.debug_' <<<"$sections" || fail "the packaged game is not stripped"
 
 # lintian: no errors and no warnings (informational tags are listed, not failed on).
 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.txt" 2>&1 \
