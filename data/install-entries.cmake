@@ -4,7 +4,6 @@
 # A folder under the install prefix, as the installed game will see it (without DESTDIR).
 function(installed_path out relative)
   cmake_path(ABSOLUTE_PATH relative BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE OUTPUT_VARIABLE full)
-  string(REGEX REPLACE "(.)/$" "\\1" full "${full}")  # "share/" gives no trailing slash
   set(${out} "${full}" PARENT_SCOPE)
 endfunction()
 
@@ -14,7 +13,6 @@ installed_path(data_dir "${PORUKANE_INSTALL_DATADIR}")
 installed_path(man_dir "${PORUKANE_INSTALL_MANDIR}")
 installed_path(doc_dir "${PORUKANE_INSTALL_DOCDIR}")
 set(PORUKANE_EXEC "${games_dir}/porukane")
-set(PORUKANE_ICON porukane)
 
 # A folder of this install's own: two installs may run at once (cpack, a DESTDIR install).
 string(RANDOM LENGTH 12 tag)

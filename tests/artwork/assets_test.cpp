@@ -454,7 +454,7 @@ TEST(Icon, LargerSizesShowTheSameStar) {
         EXPECT_EQ(alpha[0], 0) << name;
         EXPECT_EQ(alpha[mid * size + mid], 255) << name;
 
-        // Box-average the alpha down to 32 × 32 (48 is resampled by nearest source pixel).
+        // Box-average the alpha down to 32 × 32 (at 48 px a cell covers one or two source pixels).
         int both = 0, either = 0;
         for (unsigned y = 0; y < 32; ++y)
             for (unsigned x = 0; x < 32; ++x) {

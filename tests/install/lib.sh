@@ -1,5 +1,6 @@
-# Helpers for the install and package tests.
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Helpers for the install and package tests, on top of the end-to-end tests' own (fail, and
+# starting, watching and closing the game).
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 # desktop_key FILE KEY: the value of KEY in the [Desktop Entry] group.
 desktop_key() { sed -n "s/^$2=//p" "$1" | head -n 1; }

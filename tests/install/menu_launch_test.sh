@@ -5,9 +5,7 @@
 # Usage: menu_launch_test.sh BUILD-DIR APP-ID WM-CLOSE   (inside xvfb-run)
 set -euo pipefail
 build=$1 id=$2 WM_CLOSE=$3
-here=$(dirname "$0")
-. "$here/lib.sh"
-. "$here/../e2e/lib.sh"
+. "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'stop_game; rm -rf "$work"' EXIT
 

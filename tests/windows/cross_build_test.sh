@@ -3,10 +3,10 @@
 # to the link: every source of the game, the embedded artwork and the resource script, through
 # the project's own CMake files, with the warnings as errors. Debian has no SDL2 built for
 # Windows, so stand-in SDL2 packages give CMake the headers and no libraries; nothing is linked.
-# Usage: cross_build_test.sh SOURCE-DIR WORK-DIR SDL-HEADERS SDL-BUILD-CONFIG
+# Usage: cross_build_test.sh SOURCE-DIR WORK-DIR SDL-HEADERS SDL-BUILD-CONFIG MINGW-GCC MINGW-G++ WINDRES
 set -euo pipefail
-src=$1 work=$2 sdl_headers=$3 sdl_build_config=$4
-fail() { echo "FAIL: $*" >&2; exit 1; }
+src=$1 work=$2 sdl_headers=$3 sdl_build_config=$4 cc=$5 cxx=$6 windres=$7
+. "$(dirname "$0")/../e2e/lib.sh"
 
 rm -rf "$work"
 mkdir -p "$work/sdl-config/SDL2" "$work/packages"
@@ -29,8 +29,7 @@ CONFIG
 done
 
 cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_SYSTEM_NAME=Windows \
-  -DCMAKE_C_COMPILER=x86_64-w64-mingw32-gcc-posix -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix \
-  -DCMAKE_RC_COMPILER=x86_64-w64-mingw32-windres -DCMAKE_CXX_FLAGS=-Werror \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_RC_COMPILER="$windres" -DCMAKE_CXX_FLAGS=-Werror \
   -DSDL2_DIR="$work/packages" -DSDL2_image_DIR="$work/packages" -DSDL2_ttf_DIR="$work/packages" \
   >"$work/configure.log" 2>&1 || fail "configure: $(cat "$work/configure.log")"
 
