@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board_dump.h"
@@ -21,6 +22,14 @@ using test::RecordingSound;
 using test::ScriptedRandom;
 
 constexpr float kLargestDrawBelowOne = 0x1.fffffep-1f;  // std::nextafter(1.0f, 0.0f)
+
+// Runs the start of play on form with the random source giving these draws.
+void loadWith(BoardWindow& form, std::vector<float> draws) {
+    ScriptedRandom random(std::move(draws));
+    RecordingSound sound;
+    Services services{random, sound};
+    Form_Load(form, services);
+}
 
 struct ScatterCase {
     std::string what;
@@ -43,10 +52,7 @@ TEST(FormLoad, ScatterPutsEachDrawAtItsPlaceComputedInDoubleAndStoredAsFloat) {
     for (const ScatterCase& c : cases) {
         SCOPED_TRACE(c.what);
         BoardWindow form(boardLayout());
-        ScriptedRandom random(std::vector<float>(2 * kCardCount, c.draw));
-        RecordingSound sound;
-        Services services{random, sound};
-        Form_Load(form, services);
+        loadWith(form, std::vector<float>(2 * kCardCount, c.draw));
         for (int i = 0; i < kCardCount; ++i) {
             EXPECT_EQ(form.box[i].top, c.expectedTop) << "card " << i;
             EXPECT_EQ(form.box[i].left, c.expectedLeft) << "card " << i;
@@ -59,10 +65,7 @@ TEST(FormLoad, DrawsGoTopThenLeftCardByCard) {
     std::vector<float> draws;
     for (int k = 0; k < 2 * kCardCount; ++k) draws.push_back(float(k) / 64.0f);
     BoardWindow form(boardLayout());
-    ScriptedRandom random(draws);
-    RecordingSound sound;
-    Services services{random, sound};
-    Form_Load(form, services);
+    loadWith(form, draws);
 
     for (int i = 0; i < kCardCount; ++i) {
         EXPECT_EQ(form.box[i].top, 500.0f * float(2 * i) / 64.0f + 15.0f) << "card " << i;
@@ -99,10 +102,7 @@ TEST(FormLoad, SetsFlagAndScoreShowsZeroAndLeavesEverythingElseAlone) {
     form.sel2 = 17;
     const BoardWindow before = form;
 
-    ScriptedRandom random(std::vector<float>(2 * kCardCount, 0.75f));
-    RecordingSound sound;
-    Services services{random, sound};
-    Form_Load(form, services);
+    loadWith(form, std::vector<float>(2 * kCardCount, 0.75f));
 
     EXPECT_EQ(form.flag, 0);
     EXPECT_EQ(form.scr, 0);
@@ -137,10 +137,7 @@ TEST(FormLoad, EveryCardStartsWithinTheStartRanges) {
     }
     for (const std::vector<float>& draws : boards) {
         BoardWindow form(boardLayout());
-        ScriptedRandom random(draws);
-        RecordingSound sound;
-        Services services{random, sound};
-        Form_Load(form, services);
+        loadWith(form, draws);
         for (int i = 0; i < kCardCount; ++i) {
             const PictureElement& card = form.box[i];
             ASSERT_GE(card.top, 15.0f) << describe(card);
