@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board_dump.h"
@@ -33,6 +34,15 @@ BoardWindow quietBoard() {
         form.box[i].left = 500;
     }
     return form;
+}
+
+// Runs one tick on form with the random source giving these draws; returns the draws it left.
+std::size_t tickWith(BoardWindow& form, std::vector<float> draws) {
+    ScriptedRandom random(std::move(draws));
+    RecordingSound sound;
+    Services services{random, sound};
+    Timer_Timer(form, services);
+    return random.drawsLeft();
 }
 
 struct Range {
@@ -135,10 +145,7 @@ TEST(TimerTimer, DriftStepsAndLimits) {
             draws[kCard * kDrawsPerCard + k] = c.topDraws[k];
             draws[kCard * kDrawsPerCard + 3 + k] = c.leftDraws[k];
         }
-        ScriptedRandom random(draws);
-        RecordingSound sound;
-        Services services{random, sound};
-        Timer_Timer(form, services);
+        const std::size_t drawsLeft = tickWith(form, draws);
 
         const PictureElement& card = form.box[kCard];
         EXPECT_GE(card.top, c.top.lo) << describe(card);
@@ -150,7 +157,7 @@ TEST(TimerTimer, DriftStepsAndLimits) {
             EXPECT_EQ(form.box[i].top, 300.0f) << "card " << i;
             EXPECT_EQ(form.box[i].left, 500.0f) << "card " << i;
         }
-        EXPECT_EQ(random.drawsLeft(), 0u);
+        EXPECT_EQ(drawsLeft, 0u);
     }
 }
 
@@ -181,17 +188,14 @@ TEST(TimerTimer, TakenCardStillMovesAndUsesItsSixDraws) {
     std::vector<float> draws(kDrawsPerTick, 0.0f);
     draws[5 * kDrawsPerCard] = 0.5f;       // card 5's top: +0.5
     draws[5 * kDrawsPerCard + 3] = 0.25f;  // card 5's left: +0.25
-    ScriptedRandom random(draws);
-    RecordingSound sound;
-    Services services{random, sound};
-    Timer_Timer(form, services);
+    const std::size_t drawsLeft = tickWith(form, draws);
 
     EXPECT_EQ(form.box[5].top, 300.5f);
     EXPECT_EQ(form.box[5].left, 500.25f);
     // Had card 5 been skipped, card 6 would have taken its draws.
     EXPECT_EQ(form.box[6].top, 300.0f);
     EXPECT_EQ(form.box[6].left, 500.0f);
-    EXPECT_EQ(random.drawsLeft(), 0u);
+    EXPECT_EQ(drawsLeft, 0u);
 }
 
 TEST(TimerTimer, EveryCardEndsTheTickWithinTheLimitsAndBox20NeverMoves) {
@@ -211,10 +215,7 @@ TEST(TimerTimer, EveryCardEndsTheTickWithinTheLimitsAndBox20NeverMoves) {
         }
         std::vector<float> draws;
         for (int k = 0; k < kDrawsPerTick; ++k) draws.push_back(draw24());
-        ScriptedRandom random(draws);
-        RecordingSound sound;
-        Services services{random, sound};
-        Timer_Timer(form, services);
+        tickWith(form, draws);
 
         for (int i = 0; i < kCardCount; ++i) {
             const PictureElement& card = form.box[i];
