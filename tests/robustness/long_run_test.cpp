@@ -68,9 +68,18 @@ TEST(LongRun, AMillionTicksHoldEveryCardWithinItsLimitsWithoutTakingMemory) {
     ASSERT_FALSE(form.box[0].enabled);
 
     std::array<Range, kCardCount> tops, lefts;
+    auto everyWallMet = [&] {
+        for (int i = 0; i < kCardCount; ++i)
+            if (tops[i].low > 0 || tops[i].high < 600 || lefts[i].low > 0 || lefts[i].high < 1000) return false;
+        return true;
+    };
     long rssAfterWarmup = 0;
     long allocationsAfterWarmup = 0;
-    for (long t = 1; t <= kTicks; ++t) {
+    // A million ticks at least. A card's walk crosses the board in some 150,000 ticks on average,
+    // so one of the eighty walls may still be unmet after a million (it happened, to a card that
+    // got no further right than 851): the walk goes on, up to twenty million ticks, until every
+    // card has met all four.
+    for (long t = 1; t <= kTicks || (t <= 20 * kTicks && !everyWallMet()); ++t) {
         Timer_Timer(form, services);
         for (int i = 0; i < kCardCount; ++i) {
             const PictureElement& card = form.box[i];
@@ -88,7 +97,7 @@ TEST(LongRun, AMillionTicksHoldEveryCardWithinItsLimitsWithoutTakingMemory) {
     EXPECT_EQ(allocations - allocationsAfterWarmup, 0) << "the ticks allocate";
     EXPECT_LE(residentKiB(), rssAfterWarmup + 1024) << "resident memory grew over the ticks";
 
-    // A random walk of a million steps meets its walls: the limits are reached, never passed.
+    // A long random walk meets its walls: the limits are reached, never passed.
     for (int i = 0; i < kCardCount; ++i) {
         EXPECT_EQ(tops[i].low, 0.0f) << i;
         EXPECT_EQ(tops[i].high, 600.0f) << i;
