@@ -79,8 +79,8 @@ struct Painting {
         const FontChoice face = findTextFace();
         const Layout& layout = boardLayout();
         painter = std::make_unique<BoardPainter>(layout, decodePictures(kFormat),
-                                                 openFontAtPoints(face.file, layout.Label.fontPoints),
-                                                 openFontAtPoints(face.file, layout.SCORE.fontPoints));
+                                                 openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex),
+                                                 openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex));
         painter->paint(game.form, screen.get(), true);
     }
     ~Painting() {

@@ -359,17 +359,12 @@ void BoardApp::run() {
         }
 
         now = SDL_GetPerformanceCounter();
-        if (settled) {
-            for (int n = 0; n < kSettledTicksPerWake && now >= nextTick; ++n) {
-                tick();
-                nextTick += tickPeriod;
-            }
-            if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
-        } else if (now >= nextTick) {
+        const int ticksThisWake = settled ? kSettledTicksPerWake : 1;
+        for (int n = 0; n < ticksThisWake && now >= nextTick; ++n) {
             tick();
             nextTick += tickPeriod;
-            if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
         }
+        if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
         // Drawing waits for the next display refresh, and paints nothing when nothing visible changed.
         if (impl_->changed && now >= lastPresent + framePeriod) {
             present();

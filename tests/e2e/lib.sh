@@ -1,13 +1,13 @@
 # Helpers for driving the real game under Xvfb, sourced by the tests here and in tests/robustness.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# enter_workdir TUNE: a fresh working folder holding musicbox.wav; on exit the game is ended and
-# the folder removed. Sets $work.
+# enter_workdir [TUNE]: a fresh working folder, holding TUNE as musicbox.wav if given; on exit the
+# game is ended and the folder removed. Sets $work.
 enter_workdir() {
   work=$(mktemp -d)
   trap 'stop_game; rm -rf "$work"' EXIT
   cd "$work"
-  cp "$1" musicbox.wav
+  if [ $# -gt 0 ]; then cp "$1" musicbox.wav; fi
 }
 
 # start_game GAME ERRFILE [VAR=VALUE...]: starts the game in the current folder; sets $pid.

@@ -18,10 +18,9 @@ namespace {
 
 using test::CallJournal;
 using test::describe;
+using test::kLargestDrawBelowOne;
 using test::RecordingSound;
 using test::ScriptedRandom;
-
-constexpr float kLargestDrawBelowOne = 0x1.fffffep-1f;  // std::nextafter(1.0f, 0.0f)
 
 // Runs the start of play on form with the random source giving these draws.
 void loadWith(BoardWindow& form, std::vector<float> draws) {

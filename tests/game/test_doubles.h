@@ -15,6 +15,9 @@
 
 namespace porukane::test {
 
+// The largest draw a random source can give: std::nextafter(1.0f, 0.0f).
+inline constexpr float kLargestDrawBelowOne = 0x1.fffffep-1f;
+
 // One line per service call, in the order the calls were made, when both doubles share it:
 // "seed", "draw", "playSound(musicbox.wav, 9)", "playSound(null, 0)".
 using CallJournal = std::vector<std::string>;

@@ -19,12 +19,12 @@ namespace porukane {
 namespace {
 
 using test::describe;
+using test::kLargestDrawBelowOne;
 using test::RecordingSound;
 using test::ScriptedRandom;
 
 constexpr int kDrawsPerCard = 6;
 constexpr int kDrawsPerTick = kDrawsPerCard * kCardCount;
-constexpr float kLargestDrawBelowOne = 0x1.fffffep-1f;  // std::nextafter(1.0f, 0.0f)
 
 // A board with every card face down in the middle of the drift area.
 BoardWindow quietBoard() {

@@ -6,8 +6,7 @@
 set -euo pipefail
 build=$1 id=$2 WM_CLOSE=$3
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
+enter_workdir
 
 DESTDIR=$work/dest cmake --install "$build" --prefix /usr >/dev/null || fail "install"
 entry=$work/dest/usr/share/applications/$id.desktop

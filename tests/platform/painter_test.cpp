@@ -47,10 +47,9 @@ protected:
         for (int p = 0; p < kPictureCount; ++p) reference[p] = decodePicture(static_cast<Picture>(p), kFormat);
         ASSERT_TRUE(reference[int(Picture::Board)]);
         ASSERT_TRUE(reference[int(Picture::Star)]);
-        const FontChoice face = findTextFace();
+        face = findTextFace();
         ASSERT_FALSE(face.file.empty()) << "no font for the score";
-        painter = std::make_unique<BoardPainter>(boardLayout(), decodePictures(kFormat),
-                                                 openFontAtPoints(face.file, 24), openFontAtPoints(face.file, 21.75));
+        painter = makePainter();
         screen = makeScreen();
         ASSERT_TRUE(screen);
         form.SCORE.text = "0";
@@ -62,6 +61,14 @@ protected:
         TTF_Quit();
     }
 
+    // A painter with the game's pictures and its two text sizes in the face found for the score.
+    std::unique_ptr<BoardPainter> makePainter() const {
+        const Layout& layout = boardLayout();
+        return std::make_unique<BoardPainter>(layout, decodePictures(kFormat),
+                                              openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex),
+                                              openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex));
+    }
+
     // The picture's own pixel, as it would be blitted at (x0, y0).
     Uint32 picturePixel(Picture p, int dx, int dy) const { return pixelAt(reference[int(p)].get(), dx, dy); }
     bool isKey(Picture p, int dx, int dy) const {
@@ -70,6 +77,7 @@ protected:
     }
 
     PictureSurfaces reference;
+    FontChoice face;
     std::unique_ptr<BoardPainter> painter;
     Surface screen;
     BoardWindow form{boardLayout()};
@@ -186,8 +194,7 @@ TEST_F(PainterTest, RepaintingOnlyChangesMatchesAFullRepaint) {
         form.box[i].top = top(rng);
     }
     painter->paint(form, screen.get(), true);
-    BoardPainter fullPainter(boardLayout(), decodePictures(kFormat),
-                             openFontAtPoints(findTextFace().file, 24), openFontAtPoints(findTextFace().file, 21.75));
+    const std::unique_ptr<BoardPainter> fullPainter = makePainter();
     Surface full = makeScreen();
     for (int frame = 0; frame < 200; ++frame) {
         for (int i = 0; i < kCardCount; ++i) {
@@ -204,7 +211,7 @@ TEST_F(PainterTest, RepaintingOnlyChangesMatchesAFullRepaint) {
         if (frame == 190) form.Clear.visible = true;
         painter->paint(form, screen.get(), false);
         if (frame % 25 != 24 && frame != 199) continue;
-        fullPainter.paint(form, full.get(), true);
+        fullPainter->paint(form, full.get(), true);
         ASSERT_EQ(0, std::memcmp(screen->pixels, full->pixels, size_t(screen->pitch) * screen->h))
             << "frame " << frame;
     }

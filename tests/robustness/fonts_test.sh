@@ -6,9 +6,7 @@
 set -euo pipefail
 game=$1 WM_CLOSE=$2
 . "$(dirname "$0")/../e2e/lib.sh"
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
-cd "$work"
+enter_workdir
 mkdir empty cache
 
 config() {  # config NAME DIR: fontconfig reads only DIR and keeps its cache here

@@ -5,9 +5,7 @@
 set -euo pipefail
 game=$1 WM_CLOSE=$2 tune=$3
 . "$(dirname "$0")/../e2e/lib.sh"
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
-cd "$work"
+enter_workdir "$tune"
 
 # 44.1 kHz 16-bit stereo, claiming the whole 2 GiB as samples (about three hours and a half).
 huge() {
@@ -30,7 +28,6 @@ peak() {  # peak RSS in KiB after 3 s of play
   echo "$kib"
 }
 
-cp "$tune" musicbox.wav
 small=$(peak)
 audible audio.raw || fail "the small tune was not heard"
 rm -f musicbox.wav audio.raw

@@ -135,6 +135,12 @@ Picture draw_board() {
 
 namespace {
 
+// The card back's tree, bottom tier first: apex, base and half width of each.
+struct Tier {
+    double apex, base, half_width;
+};
+constexpr std::array<Tier, 3> kCardTiers{{{60, 118, 50}, {42, 94, 39}, {27, 70, 28}}};
+
 void card_tier(cairo_t* cr, double cx, double apex, double base, double hw) {
     const double h = base - apex;
     cairo_move_to(cr, cx, apex);
@@ -326,9 +332,7 @@ Picture draw_card_back() {
 
     const double cx = S / 2.0;
     const PathFn tree_shape = [&](cairo_t* cr) {
-        card_tier(cr, cx, 60, 118, 50);
-        card_tier(cr, cx, 42, 94, 39);
-        card_tier(cr, cx, 27, 70, 28);
+        for (const Tier& t : kCardTiers) card_tier(cr, cx, t.apex, t.base, t.half_width);
     };
     const Plane tree_mask = filled(S, S, tree_shape);
 
@@ -351,10 +355,9 @@ Picture draw_card_back() {
         cairo_fill(cr);
         cairo_pattern_destroy(bark);
         // tiers, bottom first so each upper tier overlaps the one below
-        const std::array<std::array<double, 3>, 3> tiers{{{60, 118, 50}, {42, 94, 39}, {27, 70, 28}}};
-        for (const auto& t : tiers) {
-            card_tier(cr, cx, t[0], t[1], t[2]);
-            cairo_pattern_t* g = cairo_pattern_create_linear(cx - t[2], t[0], cx + t[2], t[1]);
+        for (const Tier& t : kCardTiers) {
+            card_tier(cr, cx, t.apex, t.base, t.half_width);
+            cairo_pattern_t* g = cairo_pattern_create_linear(cx - t.half_width, t.apex, cx + t.half_width, t.base);
             cairo_pattern_add_color_stop_rgb(g, 0.0, 0.36, 0.80, 0.36);
             cairo_pattern_add_color_stop_rgb(g, 0.5, 0.12, 0.58, 0.24);
             cairo_pattern_add_color_stop_rgb(g, 1.0, 0.04, 0.34, 0.16);

@@ -22,7 +22,6 @@ enum class Motif { Stocking = 0, Bow = 1, Cross = 2, CandyCane = 3, Star = 4 };
 
 Picture draw_board();
 Picture draw_card_back();
-// Full RGBA with a soft glow; `pixels` is the output size in pixels.
 // How a motif is rendered: the game's cards use the defaults; the tiny icon
 // wants fewer, larger bubbles, a tighter glow and a dark rim that reads on light desktops.
 struct MotifLook {
@@ -32,6 +31,7 @@ struct MotifLook {
     bool dark_rim = false;
 };
 
+// Full RGBA with a soft glow; `pixels` is the output size in pixels.
 Picture draw_motif(Motif m, int pixels, const MotifLook& look = {});
 int motif_size(Motif m);
 Picture draw_banner(const std::string& text);

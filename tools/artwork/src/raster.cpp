@@ -161,18 +161,6 @@ void paint(Picture& pic, Colour c, const Plane& mask, float opacity) {
     }
 }
 
-void add_light(Picture& pic, Colour c, const Plane& mask, float strength) {
-    for (std::size_t i = 0; i < pic.px.size(); ++i) {
-        const float k = mask.v[i] * strength;
-        if (k <= 0.0f) continue;
-        Pixel& p = pic.px[i];
-        // Light only shows where there is something to light up.
-        p.r = std::min(p.a, p.r + c.r * k * p.a);
-        p.g = std::min(p.a, p.g + c.g * k * p.a);
-        p.b = std::min(p.a, p.b + c.b * k * p.a);
-    }
-}
-
 void over(Picture& dst, const Picture& src, int dx, int dy) {
     for (int y = 0; y < src.h; ++y) {
         const int ty = y + dy;
@@ -201,12 +189,6 @@ void clip(Picture& pic, const Plane& mask) {
         p.b *= m;
         p.a *= m;
     }
-}
-
-Plane alpha_of(const Picture& pic) {
-    Plane out(pic.w, pic.h);
-    for (std::size_t i = 0; i < pic.px.size(); ++i) out.v[i] = pic.px[i].a;
-    return out;
 }
 
 Picture downscale(const Picture& pic, int factor) {

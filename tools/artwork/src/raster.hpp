@@ -90,19 +90,16 @@ Plane smooth(const Plane& p, float lo, float hi);
 void fill(Picture& pic, Colour c);
 // Paint a colour through a coverage plane with an extra opacity.
 void paint(Picture& pic, Colour c, const Plane& mask, float opacity = 1.0f);
-// Additive light: adds colour * mask * strength, keeps alpha as is where opaque.
-void add_light(Picture& pic, Colour c, const Plane& mask, float strength);
 // Porter-Duff "over" of a whole picture at an offset.
 void over(Picture& dst, const Picture& src, int dx = 0, int dy = 0);
 // Keep only what lies inside the mask (alpha and colour scale by the mask).
 void clip(Picture& pic, const Plane& mask);
-Plane alpha_of(const Picture& pic);
 
 // Box-filter downscale by an integer factor (premultiplied, so edges stay clean).
 Picture downscale(const Picture& pic, int factor);
 
 // 8-bit output. RGB drops alpha (the picture is composited over `matte`
-// first); RGBA keeps straight alpha. Both add a tiny triangular dither.
+// first); RGBA keeps straight alpha. Both add a small rectangular dither, just under half a step.
 std::vector<std::uint8_t> to_rgb8(const Picture& pic, Colour matte, std::uint64_t seed);
 std::vector<std::uint8_t> to_rgba8(const Picture& pic, std::uint64_t seed);
 
