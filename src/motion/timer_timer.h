@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/board_window.h"
-#include "platform/services.h"
+#include "board/services.h"
 
 namespace porukane {
 

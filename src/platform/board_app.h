@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "board/board_window.h"
-#include "platform/services.h"
+#include "board/services.h"
 
 union SDL_Event;
 struct SDL_Window;

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "platform/services.h"
+#include "board/services.h"
 
 namespace porukane {
 

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/services.h"
+#include "board/services.h"
 
 namespace porukane {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/services.h"
+#include "board/services.h"
 
 namespace porukane::test {
 

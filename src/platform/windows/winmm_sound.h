@@ -2,7 +2,7 @@
 // arguments the handlers give. Compiled only for Windows.
 #pragma once
 
-#include "platform/services.h"
+#include "board/services.h"
 
 namespace porukane {
 

@@ -1,4 +1,5 @@
-// What the handlers need of the platform besides the board window: a random source and sound.
+// What the handlers ask of the platform besides the board window: a random source and sound.
+// The platform implements these; the board, the rules and the motion only see the interfaces.
 #pragma once
 
 #include <cstdint>
