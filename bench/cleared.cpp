@@ -16,7 +16,7 @@ void loadCleared(porukane::BoardWindow& form, porukane::Services& services) {
     }
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     using namespace porukane;

@@ -1,9 +1,8 @@
 // The game's hot paths one at a time: a tick, a click, and painting a frame of a drifting board,
 // next to a plain copy of one full frame as the limit to compare the painting with.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
@@ -23,7 +22,7 @@ constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB888;
 
 // Cheap and deterministic: a 32-bit xorshift, 24 bits a draw.
 class XorShiftRandom final : public RandomSource {
-public:
+  public:
     void seedFromClock() override { state_ = 2463534242u; }
     float draw() override {
         state_ ^= state_ << 13;
@@ -32,12 +31,12 @@ public:
         return static_cast<float>(state_ >> 8) * (1.0f / 16777216.0f);
     }
 
-private:
+  private:
     std::uint32_t state_ = 2463534242u;
 };
 
 class SilentSound final : public SoundService {
-public:
+  public:
     void playSound(const char*, std::uint32_t) override {}
 };
 
@@ -78,9 +77,10 @@ struct Painting {
         TTF_Init();
         const FontChoice face = findTextFace();
         const Layout& layout = boardLayout();
-        painter = std::make_unique<BoardPainter>(layout, decodePictures(kFormat),
-                                                 openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex),
-                                                 openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex));
+        painter = std::make_unique<BoardPainter>(
+            layout, decodePictures(kFormat),
+            openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex),
+            openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex));
         painter->paint(game.form, screen.get(), true);
     }
     ~Painting() {
@@ -113,7 +113,8 @@ void BM_PaintFullFrame(benchmark::State& state) {
         Timer_Timer(p.game.form, p.game.services);
         benchmark::DoNotOptimize(p.painter->paint(p.game.form, p.screen.get(), true).data());
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kClientWidthPx) * kClientHeightPx * 4);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(kClientWidthPx) * kClientHeightPx *
+                            4);
 }
 BENCHMARK(BM_PaintFullFrame);
 
@@ -130,7 +131,7 @@ void BM_MemcpyFullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFullFrame);
 
-} // namespace
-} // namespace porukane
+}  // namespace
+}  // namespace porukane
 
 BENCHMARK_MAIN();

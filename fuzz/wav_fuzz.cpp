@@ -25,9 +25,12 @@ porukane::MixerSound* sound = nullptr;
 
 void quietLog(void*, int, SDL_LogPriority, const char*) {}
 
-std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint16_t le16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
 
 // Distinct edges for libFuzzer, one per value seen.
+// clang-format off
 void note(int value) {
     switch (value) {
 #define CASE(n) \
@@ -40,16 +43,18 @@ void note(int value) {
         default: break;
     }
 }
+// clang-format on
 
 void noteHeader(const std::uint8_t* data, std::size_t size) {
-    if (size < 36 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVEfmt ", 8) != 0) return;
+    if (size < 36 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVEfmt ", 8) != 0)
+        return;
     const std::uint16_t tag = le16(data + 20);
     note(tag == 0xfffe ? 31 : (tag < 31 ? tag : 32));
-    note(le16(data + 22) & 7);       // channels
+    note(le16(data + 22) & 7);          // channels
     note((le16(data + 34) >> 2) & 15);  // bits per sample
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "disk", 1);

@@ -49,12 +49,14 @@ struct BoardWindow {
     TextElement SCORE;
 
     // Board state. Each starts out empty; an empty value reads as 0, so 0 is how it is stored.
-    int flag = 0;           // 0 no card turned, 1 first pick turned, 2 both turned, 3 pair being taken
-    int sel1 = 0;           // first pick's card index
-    int sel2 = 0;           // second pick's card index
-    std::int64_t scr = 0;   // the score: 64 bits never wrap in a game a person can play
+    int flag = 0;  // 0 no card turned, 1 first pick turned, 2 both turned, 3 pair being taken
+    int sel1 = 0;  // first pick's card index
+    int sel2 = 0;  // second pick's card index
+    std::int64_t scr = 0;  // the score: 64 bits never wrap in a game a person can play
 };
 
-inline constexpr int motifOf(int card) { return card / 4; }
+inline constexpr int motifOf(int card) {
+    return card / 4;
+}
 
-} // namespace porukane
+}  // namespace porukane

@@ -8,4 +8,4 @@ namespace porukane {
 
 void Form_Load(BoardWindow& form, Services& services);
 
-} // namespace porukane
+}  // namespace porukane

@@ -17,10 +17,26 @@ constexpr Layout kLayout{
     .clientPx = {kClientWidthPx, kClientHeightPx},
     .background = Picture::Board,
     .box = {{
-        card(672, 96), card(1008, 352), card(296, 304), card(480, 40), card(24, 216),
-        card(856, 472), card(872, 24), card(272, 128), card(400, 480), card(80, 400),
-        card(592, 544), card(488, 224), card(552, 376), card(824, 248), card(112, 16),
-        card(240, 8), card(1032, 56), card(1040, 536), card(232, 488), card(32, 544),
+        card(672, 96),
+        card(1008, 352),
+        card(296, 304),
+        card(480, 40),
+        card(24, 216),
+        card(856, 472),
+        card(872, 24),
+        card(272, 128),
+        card(400, 480),
+        card(80, 400),
+        card(592, 544),
+        card(488, 224),
+        card(552, 376),
+        card(824, 248),
+        card(112, 16),
+        card(240, 8),
+        card(1032, 56),
+        card(1040, 536),
+        card(232, 488),
+        card(32, 544),
         // The card-back holder: never shown, moved or clicked.
         {1040, 192, kCardPx, Picture::CardBack, false, false},
     }},
@@ -39,8 +55,10 @@ constexpr Layout kLayout{
     .timerIntervalMs = 1,
 };
 
-} // namespace
+}  // namespace
 
-const Layout& boardLayout() { return kLayout; }
+const Layout& boardLayout() {
+    return kLayout;
+}
 
-} // namespace porukane
+}  // namespace porukane

@@ -13,26 +13,35 @@ inline constexpr int kClientHeightPx = 772;
 inline constexpr double kBoardWidthUnits = 1280.0;
 inline constexpr double kBoardHeightUnits = 800.0;
 
-inline constexpr double boardToPixelsX(double left) { return left * kClientWidthPx / kBoardWidthUnits; }
-inline constexpr double boardToPixelsY(double top) { return top * kClientHeightPx / kBoardHeightUnits; }
-inline constexpr double pixelsToBoardX(double xPx) { return xPx * kBoardWidthUnits / kClientWidthPx; }
-inline constexpr double pixelsToBoardY(double yPx) { return yPx * kBoardHeightUnits / kClientHeightPx; }
+inline constexpr double boardToPixelsX(double left) {
+    return left * kClientWidthPx / kBoardWidthUnits;
+}
+inline constexpr double boardToPixelsY(double top) {
+    return top * kClientHeightPx / kBoardHeightUnits;
+}
+inline constexpr double pixelsToBoardX(double xPx) {
+    return xPx * kBoardWidthUnits / kClientWidthPx;
+}
+inline constexpr double pixelsToBoardY(double yPx) {
+    return yPx * kBoardHeightUnits / kClientHeightPx;
+}
 
-inline constexpr int kCardCount = 20;      // box(0)..box(19) are played
-inline constexpr int kCardBackHolder = 20; // box(20) only holds the card-back picture
+inline constexpr int kCardCount = 20;       // box(0)..box(19) are played
+inline constexpr int kCardBackHolder = 20;  // box(20) only holds the card-back picture
 inline constexpr int kBoxCount = 21;
 inline constexpr int kMotifCount = 5;
 
-// The pictures the game carries. A card is "given" a picture by taking over its id: shared, never copied.
+// The pictures the game carries. A card is "given" a picture by taking over its id: shared, never
+// copied.
 enum class Picture : std::uint8_t {
     None,
     Board,
     CardBack,
-    Stocking,  // motif 0
-    Bow,       // motif 1
-    Cross,     // motif 2
-    CandyCane, // motif 3
-    Star,      // motif 4
+    Stocking,   // motif 0
+    Bow,        // motif 1
+    Cross,      // motif 2
+    CandyCane,  // motif 3
+    Star,       // motif 4
     Banner,
 };
 inline constexpr int kPictureCount = 9;
@@ -45,11 +54,16 @@ struct SizePx {
 // Each picture's own pixel size; a picture element takes the size of the picture it shows.
 inline constexpr SizePx pictureSizePx(Picture p) {
     switch (p) {
-        case Picture::None: return {0, 0};
-        case Picture::Board: return {1280, 800};
-        case Picture::Star: return {100, 100};
-        case Picture::Banner: return {796, 150};
-        default: return {150, 150};
+        case Picture::None:
+            return {0, 0};
+        case Picture::Board:
+            return {1280, 800};
+        case Picture::Star:
+            return {100, 100};
+        case Picture::Banner:
+            return {796, 150};
+        default:
+            return {150, 150};
     }
 }
 
@@ -100,4 +114,4 @@ struct Layout {
 // The one layout of the one board window.
 const Layout& boardLayout();
 
-} // namespace porukane
+}  // namespace porukane

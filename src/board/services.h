@@ -8,7 +8,7 @@ namespace porukane {
 
 // One random sequence for the whole run.
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual void seedFromClock() = 0;
     // The next value, uniform in [0, 1): never 1.0.
@@ -20,7 +20,7 @@ inline constexpr std::uint32_t SND_ASYNC = 0x0001;
 inline constexpr std::uint32_t SND_LOOP = 0x0008;
 
 class SoundService {
-public:
+  public:
     virtual ~SoundService() = default;
     // name: a bare file name to start playing; nullptr stops whatever plays. Failures stay silent.
     virtual void playSound(const char* name, std::uint32_t flags) = 0;
@@ -31,4 +31,4 @@ struct Services {
     SoundService& sound;
 };
 
-} // namespace porukane
+}  // namespace porukane

@@ -6,8 +6,8 @@ namespace porukane {
 
 namespace {
 
-constexpr float kTopLimit = 600;   // board units
-constexpr float kLeftLimit = 1000; // board units
+constexpr float kTopLimit = 600;    // board units
+constexpr float kLeftLimit = 1000;  // board units
 
 // The step r1 + 6 r2 - 7 r3 lies strictly within (-7, +7) and averages 0.
 float drifted(float position, RandomSource& random) {
@@ -22,7 +22,7 @@ void holdWithin(float& position, float upperLimit) {
     if (position > upperLimit) position = upperLimit;
 }
 
-} // namespace
+}  // namespace
 
 void Timer_Timer(BoardWindow& form, Services& services) {
     // Taken cards move too: every card uses its six draws on every tick.
@@ -44,4 +44,4 @@ void Timer_Timer(BoardWindow& form, Services& services) {
     }
 }
 
-} // namespace porukane
+}  // namespace porukane

@@ -8,4 +8,4 @@ namespace porukane {
 
 void Timer_Timer(BoardWindow& form, Services& services);
 
-} // namespace porukane
+}  // namespace porukane

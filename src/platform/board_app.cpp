@@ -40,7 +40,8 @@ using Window = std::unique_ptr<SDL_Window, WindowDeleter>;
 void limitToVisibleDrivers() {
     if (SDL_getenv("SDL_VIDEODRIVER")) return;
     const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
-    const bool waylandReachable = SDL_getenv("XDG_RUNTIME_DIR") || (waylandDisplay && waylandDisplay[0] == '/');
+    const bool waylandReachable =
+        SDL_getenv("XDG_RUNTIME_DIR") || (waylandDisplay && waylandDisplay[0] == '/');
     std::string drivers;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string name = SDL_GetVideoDriver(i);
@@ -62,20 +63,22 @@ struct Placement {
 Placement placementIn(int windowW, int windowH) {
     if (windowW == kClientWidthPx && windowH == kClientHeightPx)
         return {{0, 0, kClientWidthPx, kClientHeightPx}, 1.0, true};
-    const double scale = std::min(double(windowW) / kClientWidthPx, double(windowH) / kClientHeightPx);
+    const double scale =
+        std::min(double(windowW) / kClientWidthPx, double(windowH) / kClientHeightPx);
     const int w = std::max(1, int(kClientWidthPx * scale));
     const int h = std::max(1, int(kClientHeightPx * scale));
     return {{(windowW - w) / 2, (windowH - h) / 2, w, h}, scale, false};
 }
 
 class Presenter {
-public:
+  public:
     Presenter(SDL_Window* window, BoardPainter& painter) : window_(window), painter_(painter) {}
 
     void invalidate() { full_ = true; }
 
     PointPx toClient(int x, int y) const {
-        return {(x - placement_.rect.x) / placement_.scale, (y - placement_.rect.y) / placement_.scale};
+        return {(x - placement_.rect.x) / placement_.scale,
+                (y - placement_.rect.y) / placement_.scale};
     }
 
     // Paints what changed and shows it; nothing at all when nothing visible changed.
@@ -86,11 +89,12 @@ public:
         if (placement_.native) {
             const auto& painted = painter_.paint(form, screen, full_);
             if (!painted.empty())
-                SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
+                SDL_UpdateWindowSurfaceRects(window_, painted.data(),
+                                             static_cast<int>(painted.size()));
         } else {
             if (!backbuffer_ || backbuffer_->format->format != screen->format->format) {
-                backbuffer_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidthPx, kClientHeightPx, 32,
-                                                                 screen->format->format));
+                backbuffer_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidthPx, kClientHeightPx,
+                                                                 32, screen->format->format));
                 full_ = true;
             }
             if (!backbuffer_) return;
@@ -109,7 +113,7 @@ public:
         full_ = false;
     }
 
-private:
+  private:
     SDL_Window* window_;
     BoardPainter& painter_;
     Surface backbuffer_;
@@ -142,7 +146,9 @@ Drawing prepareDrawing(const Layout& layout, Uint32 pixelFormat) {
             // The first text drawn with a face loads and hints its glyphs, which takes longer than
             // painting the whole board: done here, the fonts reach the painter with them cached.
             const SDL_Color c{layout.textColour.r, layout.textColour.g, layout.textColour.b, 255};
-            if (d.labelFont) Surface(TTF_RenderUTF8_Blended(d.labelFont.get(), std::string(layout.Label.text).c_str(), c));
+            if (d.labelFont)
+                Surface(TTF_RenderUTF8_Blended(d.labelFont.get(),
+                                               std::string(layout.Label.text).c_str(), c));
             if (d.scoreFont) Surface(TTF_RenderUTF8_Blended(d.scoreFont.get(), "-0123456789", c));
         }
     }
@@ -154,11 +160,14 @@ Drawing prepareDrawing(const Layout& layout, Uint32 pixelFormat) {
     return d;
 }
 
-std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Drawing drawing, Uint32 pixelFormat) {
+std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Drawing drawing,
+                                          Uint32 pixelFormat) {
     if (drawing.ttf && !drawing.faceFound)
-        std::fprintf(stderr, "porukane: no font found for the score; install %s\n", kJapaneseFontPackage);
+        std::fprintf(stderr, "porukane: no font found for the score; install %s\n",
+                     kJapaneseFontPackage);
     if (drawing.pictureFormat != pixelFormat) drawing.pictures = decodePictures(pixelFormat);
-    return std::make_unique<BoardPainter>(layout, std::move(drawing.pictures), std::move(drawing.labelFont),
+    return std::make_unique<BoardPainter>(layout, std::move(drawing.pictures),
+                                          std::move(drawing.labelFont),
                                           std::move(drawing.scoreFont));
 }
 
@@ -167,7 +176,7 @@ std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Drawing drawing,
 // first. Every call stops what plays before doing anything else, so the last call held is all
 // that needs to be passed on.
 class HeldSound final : public SoundService {
-public:
+  public:
     explicit HeldSound(SoundService& sound) : sound_(sound) {}
 
     void playSound(const char* name, std::uint32_t flags) override {
@@ -188,7 +197,7 @@ public:
         sound_.playSound(hasName_ ? name_.c_str() : nullptr, flags_);
     }
 
-private:
+  private:
     SoundService& sound_;
     bool holding_ = true;
     bool pending_ = false;
@@ -206,11 +215,14 @@ Uint64 refreshPeriod(SDL_Window* window, Uint64 frequency) {
     return frequency / Uint64(hz);
 }
 
-} // namespace
+}  // namespace
 
 struct BoardApp::Impl {
     Impl(const Layout& layout, const Handlers& h, Window w, std::unique_ptr<BoardPainter> p)
-        : handlers(h), window(std::move(w)), painter(std::move(p)), presenter(window.get(), *painter),
+        : handlers(h),
+          window(std::move(w)),
+          painter(std::move(p)),
+          presenter(window.get(), *painter),
           form(layout) {}
 
     Handlers handlers;
@@ -244,7 +256,8 @@ BoardApp::~BoardApp() {
 
 std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& handlers) {
     // The pictures and fonts are made meanwhile on a worker thread.
-    std::future<Drawing> drawing = std::async(std::launch::async, prepareDrawing, std::cref(layout), kLikelyScreenFormat);
+    std::future<Drawing> drawing =
+        std::async(std::launch::async, prepareDrawing, std::cref(layout), kLikelyScreenFormat);
     auto giveUp = [&drawing] {
         drawing.get();  // its fonts close before TTF_Quit
         TTF_Quit();
@@ -258,15 +271,16 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     // main() is the game's own, not SDL_main: SDL is told so (it matters on Windows only).
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "porukane: no display to open the window on (is DISPLAY set?): %s\n", SDL_GetError());
+        std::fprintf(stderr, "porukane: no display to open the window on (is DISPLAY set?): %s\n",
+                     SDL_GetError());
         giveUp();
         return nullptr;
     }
 
     // 1. Build the window from its layout, hidden until the start of play is done.
-    Window window(SDL_CreateWindow(std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                   SDL_WINDOWPOS_UNDEFINED, layout.clientPx.width, layout.clientPx.height,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+    Window window(SDL_CreateWindow(
+        std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        layout.clientPx.width, layout.clientPx.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     SDL_Surface* screen = window ? SDL_GetWindowSurface(window.get()) : nullptr;
     if (!screen) {
         std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
@@ -277,9 +291,10 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     }
     Drawing made = drawing.get();
     if (made.icon) SDL_SetWindowIcon(window.get(), made.icon.get());
-    std::unique_ptr<BoardPainter> painter = makePainter(layout, std::move(made), screen->format->format);
-    std::unique_ptr<BoardApp> app(
-        new BoardApp(std::make_unique<Impl>(layout, handlers, std::move(window), std::move(painter))));
+    std::unique_ptr<BoardPainter> painter =
+        makePainter(layout, std::move(made), screen->format->format);
+    std::unique_ptr<BoardApp> app(new BoardApp(
+        std::make_unique<Impl>(layout, handlers, std::move(window), std::move(painter))));
     Impl& a = *app->impl_;
 
     // 2. The start of play, before the first click or tick. Its music starts once the board shows.
@@ -294,8 +309,12 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     return app;
 }
 
-const BoardWindow& BoardApp::form() const { return impl_->form; }
-SDL_Window* BoardApp::window() const { return impl_->window.get(); }
+const BoardWindow& BoardApp::form() const {
+    return impl_->form;
+}
+SDL_Window* BoardApp::window() const {
+    return impl_->window.get();
+}
 
 bool BoardApp::handle(const SDL_Event& event) {
     Impl& a = *impl_;
@@ -311,11 +330,13 @@ bool BoardApp::handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT)
-                a.clicks.press(a.form, a.presenter.toClient(event.button.x, event.button.y), event.button.clicks);
+                a.clicks.press(a.form, a.presenter.toClient(event.button.x, event.button.y),
+                               event.button.clicks);
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT) break;
-            if (auto card = a.clicks.release(a.form, a.presenter.toClient(event.button.x, event.button.y))) {
+            if (auto card = a.clicks.release(
+                    a.form, a.presenter.toClient(event.button.x, event.button.y))) {
                 a.handlers.box_Click(a.form, static_cast<std::int16_t>(*card));
                 a.changed = true;
             }
@@ -354,7 +375,8 @@ void BoardApp::run() {
 
         // Clicks and ticks, one at a time, in the order they arrive.
         SDL_Event event;
-        for (bool have = SDL_WaitEventTimeout(&event, timeoutMs); have; have = SDL_PollEvent(&event)) {
+        for (bool have = SDL_WaitEventTimeout(&event, timeoutMs); have;
+             have = SDL_PollEvent(&event)) {
             if (!handle(event)) return;
         }
 
@@ -365,7 +387,8 @@ void BoardApp::run() {
             nextTick += tickPeriod;
         }
         if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
-        // Drawing waits for the next display refresh, and paints nothing when nothing visible changed.
+        // Drawing waits for the next display refresh, and paints nothing when nothing visible
+        // changed.
         if (impl_->changed && now >= lastPresent + framePeriod) {
             present();
             lastPresent = now;
@@ -380,4 +403,4 @@ int runBoardWindow(const Layout& layout, const Handlers& handlers) {
     return 0;
 }
 
-} // namespace porukane
+}  // namespace porukane

@@ -20,7 +20,7 @@ struct Handlers {
 
 // The running board window. Tests drive it event by event; the game just calls run().
 class BoardApp {
-public:
+  public:
     // Builds the window from the layout, runs Form_Load and shows the window with the board drawn.
     // Null, after one line on stderr, when there is no display.
     static std::unique_ptr<BoardApp> open(const Layout& layout, const Handlers& handlers);
@@ -39,7 +39,7 @@ public:
     const BoardWindow& form() const;
     SDL_Window* window() const;
 
-private:
+  private:
     struct Impl;
     explicit BoardApp(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
@@ -49,4 +49,4 @@ private:
 // ticks until the window is closed. Returns the process's exit status.
 int runBoardWindow(const Layout& layout, const Handlers& handlers);
 
-} // namespace porukane
+}  // namespace porukane

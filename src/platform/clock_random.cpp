@@ -8,7 +8,8 @@ namespace porukane {
 
 void ClockRandom::seedFromClock() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto ticks = static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    const auto ticks = static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
     std::seed_seq seed{static_cast<unsigned>(ticks), static_cast<unsigned>(ticks >> 32)};
     engine_.seed(seed);
 }
@@ -18,4 +19,4 @@ float ClockRandom::draw() {
     return static_cast<float>(engine_() >> 8) * kOneOver2To24;
 }
 
-} // namespace porukane
+}  // namespace porukane

@@ -8,12 +8,12 @@
 namespace porukane {
 
 class ClockRandom final : public RandomSource {
-public:
+  public:
     void seedFromClock() override;
     float draw() override;
 
-private:
+  private:
     std::mt19937 engine_;
 };
 
-} // namespace porukane
+}  // namespace porukane

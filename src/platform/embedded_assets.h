@@ -17,4 +17,4 @@ AssetBytes pictureAsset(Picture picture);
 // The 32 x 32 window icon, PNG with alpha.
 AssetBytes iconAsset();
 
-} // namespace porukane
+}  // namespace porukane

@@ -17,7 +17,9 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
-const FcChar8* fc(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
+const FcChar8* fc(const char* s) {
+    return reinterpret_cast<const FcChar8*>(s);
+}
 
 bool hasFamily(FcPattern* match, std::string_view wanted) {
     FcChar8* family = nullptr;
@@ -50,11 +52,12 @@ FontChoice choiceFrom(FcPattern* match) {
     // upper 16 bits, which TTF does not take.
     int index = 0;
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    return {reinterpret_cast<const char*>(file), family ? reinterpret_cast<const char*>(family) : "",
-            speaksJapanese(match), index & 0xFFFF};
+    return {reinterpret_cast<const char*>(file),
+            family ? reinterpret_cast<const char*>(family) : "", speaksJapanese(match),
+            index & 0xFFFF};
 }
 
-} // namespace
+}  // namespace
 
 FontChoice findTextFace() {
     if (!FcInit()) return {};
@@ -85,4 +88,4 @@ FontChoice findTextFace() {
     return match ? choiceFrom(match.get()) : FontChoice{};
 }
 
-} // namespace porukane
+}  // namespace porukane

@@ -1,4 +1,5 @@
-// Finds the face for the score texts: through fontconfig, or on Windows in the registry's font list.
+// Finds the face for the score texts: through fontconfig, or on Windows in the registry's font
+// list.
 #pragma once
 
 #include <string>
@@ -6,7 +7,7 @@
 namespace porukane {
 
 struct FontChoice {
-    std::string file;    // empty when the system offers no face at all
+    std::string file;  // empty when the system offers no face at all
     std::string family;
     bool japanese = false;  // the face can show Japanese
     int faceIndex = 0;      // which face of a collection file (.ttc)
@@ -19,4 +20,4 @@ FontChoice findTextFace();
 // The package that brings a Japanese face that fits the score box.
 inline constexpr const char* kJapaneseFontPackage = "fonts-ipafont-gothic";
 
-} // namespace porukane
+}  // namespace porukane

@@ -11,11 +11,15 @@ RectPx drawnRect(float left, float top, SizePx size) {
     return {std::round(boardToPixelsX(left)), std::round(boardToPixelsY(top)), double(size.width),
             double(size.height)};
 }
-} // namespace
+}  // namespace
 
-RectPx elementRectPx(const PictureElement& e) { return drawnRect(e.left, e.top, e.sizePx()); }
+RectPx elementRectPx(const PictureElement& e) {
+    return drawnRect(e.left, e.top, e.sizePx());
+}
 
-RectPx elementRectPx(const TextElement& e) { return drawnRect(e.left, e.top, e.sizePx); }
+RectPx elementRectPx(const TextElement& e) {
+    return drawnRect(e.left, e.top, e.sizePx);
+}
 
 Hit topmostAt(const BoardWindow& form, PointPx p) {
     if (form.Clear.visible && elementRectPx(form.Clear).contains(p)) return {HitKind::Banner};
@@ -44,4 +48,4 @@ std::optional<int> ClickTracker::release(const BoardWindow& form, PointPx p) {
     return card;
 }
 
-} // namespace porukane
+}  // namespace porukane

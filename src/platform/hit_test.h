@@ -36,14 +36,14 @@ Hit topmostAt(const BoardWindow& form, PointPx p);
 // A click: the left button goes down on an enabled card and comes up within that card's current
 // rectangle. The second press of a double-click has no handler, so it starts no click.
 class ClickTracker {
-public:
+  public:
     // clickCount: 1 for a single press, 2 for the second press of a double-click, and so on.
     void press(const BoardWindow& form, PointPx p, int clickCount);
     // The card to hand to box_Click, if the release completes a click.
     std::optional<int> release(const BoardWindow& form, PointPx p);
 
-private:
+  private:
     std::optional<int> pressed_;
 };
 
-} // namespace porukane
+}  // namespace porukane

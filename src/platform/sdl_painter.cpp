@@ -28,20 +28,24 @@ constexpr int kScoreBorderPx = 2;
 constexpr int kScoreTextInsetPx = 2;
 
 SDL_Rect toPixels(const RectPx& r) {
-    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), static_cast<int>(r.w),
-            static_cast<int>(r.h)};
+    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+            static_cast<int>(r.w), static_cast<int>(r.h)};
 }
 
-bool intersects(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
+bool intersects(const SDL_Rect& a, const SDL_Rect& b) {
+    return SDL_HasIntersection(&a, &b) == SDL_TRUE;
+}
 
-Uint32 mapColour(const SDL_Surface* s, SDL_Color c) { return SDL_MapRGB(s->format, c.r, c.g, c.b); }
+Uint32 mapColour(const SDL_Surface* s, SDL_Color c) {
+    return SDL_MapRGB(s->format, c.r, c.g, c.b);
+}
 
 void fill(SDL_Surface* s, int x, int y, int w, int h, SDL_Color c) {
     const SDL_Rect r{x, y, w, h};
     SDL_FillRect(s, &r, mapColour(s, c));
 }
 
-} // namespace
+}  // namespace
 
 Surface decodePicture(Picture picture, Uint32 pixelFormat) {
     const AssetBytes bytes = pictureAsset(picture);
@@ -55,7 +59,8 @@ Surface decodePicture(Picture picture, Uint32 pixelFormat) {
     SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_NONE);
     if (keyed) {
         // The transparent index's colour, in the new format; run-length encoding skips it fast.
-        const SDL_Color c = decoded->format->palette ? decoded->format->palette->colors[key] : SDL_Color{};
+        const SDL_Color c =
+            decoded->format->palette ? decoded->format->palette->colors[key] : SDL_Color{};
         SDL_SetColorKey(converted.get(), SDL_TRUE, SDL_MapRGB(converted->format, c.r, c.g, c.b));
         SDL_SetSurfaceRLE(converted.get(), 1);
     }
@@ -69,7 +74,8 @@ Surface decodeIcon() {
 
 PictureSurfaces decodePictures(Uint32 pixelFormat) {
     PictureSurfaces pictures;
-    for (int p = 0; p < kPictureCount; ++p) pictures[p] = decodePicture(static_cast<Picture>(p), pixelFormat);
+    for (int p = 0; p < kPictureCount; ++p)
+        pictures[p] = decodePicture(static_cast<Picture>(p), pixelFormat);
     return pictures;
 }
 
@@ -79,7 +85,8 @@ Font openFontAtPoints(const std::string& file, double points, int faceIndex) {
     return Font(TTF_OpenFontIndexDPI(file.c_str(), quarterPoints, faceIndex, 24, 24));
 }
 
-BoardPainter::BoardPainter(const Layout& layout, PictureSurfaces pictures, Font labelFont, Font scoreFont)
+BoardPainter::BoardPainter(const Layout& layout, PictureSurfaces pictures, Font labelFont,
+                           Font scoreFont)
     : pictures_(std::move(pictures)),
       labelFont_(std::move(labelFont)),
       scoreFont_(std::move(scoreFont)),
@@ -87,23 +94,29 @@ BoardPainter::BoardPainter(const Layout& layout, PictureSurfaces pictures, Font 
 
 void BoardPainter::looksOf(const BoardWindow& form, Looks& looks) const {
     // Assigned in place: the texts keep their storage from frame to frame.
-    auto set = [](Look& look, bool visible, SDL_Rect rect, Picture picture, const std::string& text) {
+    auto set = [](Look& look, bool visible, SDL_Rect rect, Picture picture,
+                  const std::string& text) {
         look.visible = visible;
         look.rect = rect;
         look.picture = picture;
         look.text = text;
     };
     static const std::string kNoText;
-    set(looks[kLabelLook], form.Label.visible, toPixels(elementRectPx(form.Label)), Picture::None, form.Label.text);
-    set(looks[kScoreLook], form.SCORE.visible, toPixels(elementRectPx(form.SCORE)), Picture::None, form.SCORE.text);
+    set(looks[kLabelLook], form.Label.visible, toPixels(elementRectPx(form.Label)), Picture::None,
+        form.Label.text);
+    set(looks[kScoreLook], form.SCORE.visible, toPixels(elementRectPx(form.SCORE)), Picture::None,
+        form.SCORE.text);
     for (int i = 0; i < kCardCount; ++i) {
         const PictureElement& card = form.box[kCardCount - 1 - i];
-        set(looks[kFirstCardLook + i], card.visible, toPixels(elementRectPx(card)), card.picture, kNoText);
+        set(looks[kFirstCardLook + i], card.visible, toPixels(elementRectPx(card)), card.picture,
+            kNoText);
     }
-    set(looks[kClearLook], form.Clear.visible, toPixels(elementRectPx(form.Clear)), form.Clear.picture, kNoText);
+    set(looks[kClearLook], form.Clear.visible, toPixels(elementRectPx(form.Clear)),
+        form.Clear.picture, kNoText);
 }
 
-const std::vector<SDL_Rect>& BoardPainter::paint(const BoardWindow& form, SDL_Surface* target, bool full) {
+const std::vector<SDL_Rect>& BoardPainter::paint(const BoardWindow& form, SDL_Surface* target,
+                                                 bool full) {
     looksOf(form, looks_);
     dirty_.clear();
     if (full) {
@@ -133,7 +146,8 @@ void BoardPainter::markTiles(const SDL_Rect& r) {
     const int x0 = c.x / kTilePx, x1 = (c.x + c.w - 1) / kTilePx;
     const int y0 = c.y / kTilePx, y1 = (c.y + c.h - 1) / kTilePx;
     for (int ty = y0; ty <= y1; ++ty)
-        std::fill(tiles_.begin() + ty * kTilesX + x0, tiles_.begin() + ty * kTilesX + x1 + 1, std::uint8_t{1});
+        std::fill(tiles_.begin() + ty * kTilesX + x0, tiles_.begin() + ty * kTilesX + x1 + 1,
+                  std::uint8_t{1});
 }
 
 // Turns the marked tiles into rectangles: runs of tiles along each row, a run joined to the one
@@ -208,7 +222,8 @@ void BoardPainter::paintLabel(const Look& look, SDL_Surface* target, const SDL_R
     // The label is transparent: only its text covers the board, clipped to the label.
     SDL_Rect clip;
     if (!SDL_IntersectRect(&look.rect, &region, &clip)) return;
-    if (SDL_Surface* text = textSurface(labelFont_.get(), look.text, labelText_, labelCachedText_)) {
+    if (SDL_Surface* text =
+            textSurface(labelFont_.get(), look.text, labelText_, labelCachedText_)) {
         SDL_SetClipRect(target, &clip);
         SDL_Rect destination = look.rect;
         SDL_BlitSurface(text, nullptr, target, &destination);
@@ -242,4 +257,4 @@ void BoardPainter::paintScoreBox(const Look& look, SDL_Surface* target, const SD
     SDL_SetClipRect(target, &region);
 }
 
-} // namespace porukane
+}  // namespace porukane

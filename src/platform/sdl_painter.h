@@ -37,7 +37,7 @@ PictureSurfaces decodePictures(Uint32 pixelFormat);
 Font openFontAtPoints(const std::string& file, double points, int faceIndex = 0);
 
 class BoardPainter {
-public:
+  public:
     // The fonts may be null: the texts are then left out.
     BoardPainter(const Layout& layout, PictureSurfaces pictures, Font labelFont, Font scoreFont);
 
@@ -45,7 +45,7 @@ public:
     // when full is set, and returns the rectangles painted: none when nothing visible changed.
     const std::vector<SDL_Rect>& paint(const BoardWindow& form, SDL_Surface* target, bool full);
 
-private:
+  private:
     // What one element looked like when it was last painted.
     struct Look {
         bool visible = false;
@@ -53,8 +53,9 @@ private:
         Picture picture = Picture::None;
         std::string text;
         bool operator==(const Look& o) const {
-            return visible == o.visible && rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w &&
-                   rect.h == o.rect.h && picture == o.picture && text == o.text;
+            return visible == o.visible && rect.x == o.rect.x && rect.y == o.rect.y &&
+                   rect.w == o.rect.w && rect.h == o.rect.h && picture == o.picture &&
+                   text == o.text;
         }
     };
     // Bottom to top: Label, SCORE, box(19) .. box(0), Clear.
@@ -73,7 +74,8 @@ private:
     void paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region);
     void paintLabel(const Look& look, SDL_Surface* target, const SDL_Rect& region);
     void paintScoreBox(const Look& look, SDL_Surface* target, const SDL_Rect& region);
-    SDL_Surface* textSurface(TTF_Font* font, const std::string& text, Surface& cache, std::string& cachedText);
+    SDL_Surface* textSurface(TTF_Font* font, const std::string& text, Surface& cache,
+                             std::string& cachedText);
 
     PictureSurfaces pictures_;
     Font labelFont_;
@@ -93,4 +95,4 @@ private:
     std::vector<SDL_Rect> dirty_;
 };
 
-} // namespace porukane
+}  // namespace porukane

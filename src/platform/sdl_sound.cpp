@@ -44,7 +44,7 @@ bool playableFormat(SDL_RWops* rw) {
     }
     return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0 && ok;
 }
-} // namespace
+}  // namespace
 
 SDL_RWops* openRegularFile(const char* name) {
     // Non-blocking, so that a FIFO with no writer cannot hold up the start.
@@ -112,4 +112,4 @@ void MixerSound::playSound(const char* name, std::uint32_t flags) {
     if (Mix_PlayMusic(music_, loops) != 0) stop();
 }
 
-} // namespace porukane
+}  // namespace porukane

@@ -9,7 +9,7 @@
 namespace porukane {
 
 class MixerSound final : public SoundService {
-public:
+  public:
     MixerSound() = default;
     MixerSound(const MixerSound&) = delete;
     MixerSound& operator=(const MixerSound&) = delete;
@@ -17,7 +17,7 @@ public:
 
     void playSound(const char* name, std::uint32_t flags) override;
 
-private:
+  private:
     bool openDevice();
     void stop();
 
@@ -29,4 +29,4 @@ private:
 // without blocking. Returns null when there is nothing to play.
 SDL_RWops* openRegularFile(const char* name);
 
-} // namespace porukane
+}  // namespace porukane

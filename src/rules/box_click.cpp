@@ -11,9 +11,13 @@ namespace {
 constexpr std::int64_t kPairPoints = 10;
 constexpr std::int64_t kMissPenalty = 5;
 
-void showScore(BoardWindow& form) { form.SCORE.text = std::to_string(form.scr); }
+void showScore(BoardWindow& form) {
+    form.SCORE.text = std::to_string(form.scr);
+}
 
-void turnFaceUp(BoardWindow& form, int card) { form.box[card].picture = form.Item[motifOf(card)].picture; }
+void turnFaceUp(BoardWindow& form, int card) {
+    form.box[card].picture = form.Item[motifOf(card)].picture;
+}
 
 void turnFaceDown(BoardWindow& form, int card) {
     form.box[card].picture = form.box[kCardBackHolder].picture;
@@ -25,7 +29,7 @@ void clearPicks(BoardWindow& form) {
     form.sel2 = 0;
 }
 
-} // namespace
+}  // namespace
 
 void box_Click(BoardWindow& form, std::int16_t Index) {
     const int i = Index;
@@ -74,4 +78,4 @@ void box_Click(BoardWindow& form, std::int16_t Index) {
     }
 }
 
-} // namespace porukane
+}  // namespace porukane

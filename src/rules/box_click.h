@@ -10,4 +10,4 @@ namespace porukane {
 // Index: the clicked card, 0..19; only visible, enabled cards are ever clicked.
 void box_Click(BoardWindow& form, std::int16_t Index);
 
-} // namespace porukane
+}  // namespace porukane

@@ -1,16 +1,14 @@
 // Checks the committed pictures in assets/ against what the game expects of them.
 // Everything is read with the image libraries (or by hand), never through the generator.
 
-#include <cstdio>  // jpeglib.h needs FILE
-
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,11 +27,16 @@ Bytes load(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-unsigned le16(const Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
-std::uint32_t le32(const Bytes& b, std::size_t at) {
-    return static_cast<std::uint32_t>(le16(b, at)) | (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
+unsigned le16(const Bytes& b, std::size_t at) {
+    return b.at(at) | (b.at(at + 1) << 8);
 }
-unsigned be16(const Bytes& b, std::size_t at) { return (b.at(at) << 8) | b.at(at + 1); }
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return static_cast<std::uint32_t>(le16(b, at)) |
+           (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
+}
+unsigned be16(const Bytes& b, std::size_t at) {
+    return (b.at(at) << 8) | b.at(at + 1);
+}
 std::uint32_t be32(const Bytes& b, std::size_t at) {
     return (static_cast<std::uint32_t>(be16(b, at)) << 16) | be16(b, at + 2);
 }
@@ -63,7 +66,9 @@ std::optional<Size> jpeg_frame_size(const Bytes& b) {
 struct Rgb {
     int w = 0, h = 0;
     std::vector<std::uint8_t> px;
-    const std::uint8_t* at(int x, int y) const { return &px[(static_cast<std::size_t>(y) * w + x) * 3]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &px[(static_cast<std::size_t>(y) * w + x) * 3];
+    }
 };
 
 Rgb decode_jpeg(const Bytes& bytes) {
@@ -110,7 +115,8 @@ TEST_P(JpegFiles, HasTheExpectedFrameSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, JpegFiles,
-                         ::testing::Values(JpegCase{"board.jpg", {1280, 800}}, JpegCase{"card-back.jpg", {150, 150}},
+                         ::testing::Values(JpegCase{"board.jpg", {1280, 800}},
+                                           JpegCase{"card-back.jpg", {150, 150}},
                                            JpegCase{"banner.jpg", {796, 150}}));
 
 TEST(Board, HiddenRightAndBottomStripsArePlainBlue) {
@@ -149,7 +155,8 @@ TEST(Banner, IsBoardBlueWithWhiteLetteringInTheMiddle) {
     const Rgb img = decode_jpeg(load("banner.jpg"));
     ASSERT_EQ(img.w, 796);
     ASSERT_EQ(img.h, 150);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {795, 0}, {0, 149}, {795, 149}, {20, 75}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {795, 0}, {0, 149}, {795, 149}, {20, 75}})
         EXPECT_TRUE(near(img.at(x, y), 63, 71, 204, 8)) << x << "," << y;
     int white = 0, white_left = 0;
     int minx = 796, maxx = 0;
@@ -312,16 +319,21 @@ TEST_P(MotifFiles, CornersAreTransparentAndTheMiddleIsOpaque) {
     }
     EXPECT_NE(px.at(px.w / 2, px.h / 2), px.transparent);
     // A real shape: a good share of the picture, but far from all of it.
-    const auto opaque = std::count_if(px.idx.begin(), px.idx.end(), [&](int i) { return i != px.transparent; });
+    const auto opaque =
+        std::count_if(px.idx.begin(), px.idx.end(), [&](int i) { return i != px.transparent; });
     EXPECT_GT(opaque, px.w * px.h / 5);
     EXPECT_LT(opaque, px.w * px.h * 4 / 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, MotifFiles,
-                         ::testing::Values(MotifCase{"motif-0.gif", 150}, MotifCase{"motif-1.gif", 150},
-                                           MotifCase{"motif-2.gif", 150}, MotifCase{"motif-3.gif", 150},
+                         ::testing::Values(MotifCase{"motif-0.gif", 150},
+                                           MotifCase{"motif-1.gif", 150},
+                                           MotifCase{"motif-2.gif", 150},
+                                           MotifCase{"motif-3.gif", 150},
                                            MotifCase{"motif-4.gif", 100}),
-                         [](const ::testing::TestParamInfo<MotifCase>& param) { return "motif" + std::to_string(param.index); });
+                         [](const ::testing::TestParamInfo<MotifCase>& param) {
+                             return "motif" + std::to_string(param.index);
+                         });
 
 TEST(Motifs, ShapesDifferFromEachOther) {
     // Same-size motifs must not share a silhouette: compare their opaque masks.
@@ -469,7 +481,8 @@ TEST(Icon, LargerSizesShowTheSameStar) {
                 either += big_covers || small_covers;
             }
         ASSERT_GT(either, 0) << name;
-        EXPECT_GT(static_cast<double>(both) / either, 0.85) << name << " is not the window icon's star";
+        EXPECT_GT(static_cast<double>(both) / either, 0.85)
+            << name << " is not the window icon's star";
     }
 }
 

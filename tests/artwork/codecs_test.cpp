@@ -14,7 +14,8 @@ Image8 rgba_pattern(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::uint8_t* p = &img.data[(static_cast<std::size_t>(y) * w + x) * 4];
-            const bool inside = (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < (w / 3) * (w / 3);
+            const bool inside =
+                (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < (w / 3) * (w / 3);
             // A smooth two-way ramp inside a disc, clear outside.
             p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
             p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
@@ -38,10 +39,13 @@ TEST(Gif, RoundTripKeepsTheColourKeyExactAndColoursClose) {
         ++opaque;
         for (int c = 0; c < 3; ++c) err += std::abs(back.data[i + c] - src.data[i + c]);
     }
-    EXPECT_LT(static_cast<double>(err) / static_cast<double>(opaque * 3), 4.0) << "palette too coarse";
+    EXPECT_LT(static_cast<double>(err) / static_cast<double>(opaque * 3), 4.0)
+        << "palette too coarse";
 }
 
-TEST(Gif, SameInputSameBytes) { EXPECT_EQ(encode_gif(rgba_pattern(40, 40)), encode_gif(rgba_pattern(40, 40))); }
+TEST(Gif, SameInputSameBytes) {
+    EXPECT_EQ(encode_gif(rgba_pattern(40, 40)), encode_gif(rgba_pattern(40, 40)));
+}
 
 TEST(Gif, RefusesHalfTransparentPixels) {
     Image8 img = rgba_pattern(20, 20);

@@ -1,10 +1,11 @@
-#include "pictures.hpp"
 #include "raster.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
+
+#include "pictures.hpp"
 
 namespace artwork {
 namespace {
@@ -70,7 +71,8 @@ TEST(Over, CompositesPremultipliedAtAnOffsetAndClipsAtTheEdges) {
 }
 
 TEST(Output, ExactEightBitColoursSurviveTheDither) {
-    for (const Colour c : {kBoardBlue, rgb8(0, 0, 0), rgb8(255, 255, 255), rgb8(10, 18, 70), rgb8(254, 1, 128)}) {
+    for (const Colour c :
+         {kBoardBlue, rgb8(0, 0, 0), rgb8(255, 255, 255), rgb8(10, 18, 70), rgb8(254, 1, 128)}) {
         Picture pic(64, 64);
         fill(pic, c);
         const auto rgb = to_rgb8(pic, {0, 0, 0}, 7);
@@ -158,7 +160,8 @@ TEST(Motifs, GlowSurroundsTheShapeButStaysInsideThePicture) {
         ASSERT_EQ(pic.w, motif_size(m));
         float border = 0.0f;
         for (int k = 0; k < pic.w; ++k)
-            border = std::max({border, pic.at(k, 0).a, pic.at(k, pic.h - 1).a, pic.at(0, k).a, pic.at(pic.w - 1, k).a});
+            border = std::max({border, pic.at(k, 0).a, pic.at(k, pic.h - 1).a, pic.at(0, k).a,
+                               pic.at(pic.w - 1, k).a});
         EXPECT_LT(border, 0.05f) << "motif " << i << " runs into the picture's edge";
         // Soft glow: plenty of pixels that are neither clear nor solid.
         int soft = 0;

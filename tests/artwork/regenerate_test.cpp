@@ -27,10 +27,11 @@ std::set<std::string> names_in(const fs::path& dir) {
 }
 
 class Regenerate : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scratch_ = fs::temp_directory_path() /
-                   ("porukane-artwork-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ("porukane-artwork-" +
+                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(scratch_);
         fs::create_directories(scratch_);
@@ -45,9 +46,9 @@ protected:
     fs::path scratch_;
 };
 
-const std::set<std::string> kExpected{"board.jpg",   "card-back.jpg", "motif-0.gif", "motif-1.gif",
-                                      "motif-2.gif", "motif-3.gif",   "motif-4.gif", "banner.jpg",
-                                      "icon.png",    "icon.ico",      "icon-48.png", "icon-64.png",
+const std::set<std::string> kExpected{"board.jpg",    "card-back.jpg", "motif-0.gif", "motif-1.gif",
+                                      "motif-2.gif",  "motif-3.gif",   "motif-4.gif", "banner.jpg",
+                                      "icon.png",     "icon.ico",      "icon-48.png", "icon-64.png",
                                       "icon-128.png", "icon-256.png"};
 
 TEST_F(Regenerate, CommittedAssetsMatchTheGeneratorByteForByte) {
@@ -57,9 +58,9 @@ TEST_F(Regenerate, CommittedAssetsMatchTheGeneratorByteForByte) {
         const auto fresh = slurp(scratch_ / name);
         const auto committed = slurp(fs::path(ARTWORK_ASSETS_DIR) / name);
         ASSERT_FALSE(fresh.empty()) << name;
-        EXPECT_TRUE(fresh == committed) << name << " differs from the generator's output ("
-                                        << fresh.size() << " vs " << committed.size()
-                                        << " bytes); run the artwork target and commit assets/";
+        EXPECT_TRUE(fresh == committed)
+            << name << " differs from the generator's output (" << fresh.size() << " vs "
+            << committed.size() << " bytes); run the artwork target and commit assets/";
     }
 }
 

@@ -48,7 +48,7 @@ bool backAt(const SDL_Surface* shot, const SDL_Surface* back, int x, int y) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {

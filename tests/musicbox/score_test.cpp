@@ -12,7 +12,7 @@ namespace {
 using musicbox::kSampleRate;
 
 class Arrangement : public ::testing::Test {
-protected:
+  protected:
     musicbox::Score score = musicbox::jingleBells();
 };
 
@@ -57,7 +57,8 @@ TEST_F(Arrangement, TempoIsALivelyWalk) {
     std::ranges::sort(onsets);
     const auto last = std::unique(onsets.begin(), onsets.end());
     std::int64_t shortest = score.loopLength;
-    for (auto it = onsets.begin() + 1; it < last; ++it) shortest = std::min(shortest, *it - *(it - 1));
+    for (auto it = onsets.begin() + 1; it < last; ++it)
+        shortest = std::min(shortest, *it - *(it - 1));
     // The quickest notes are eighths.
     const double bpm = 60.0 / (2.0 * static_cast<double>(shortest) / kSampleRate);
     EXPECT_GE(bpm, 100.0);
@@ -70,7 +71,8 @@ TEST_F(Arrangement, EachTineIsDampedBeforeItIsPluckedAgainOrTheLoopEnds) {
     for (auto& [note, plucks] : byTine) {
         std::ranges::sort(plucks, {}, &musicbox::Pluck::onset);
         for (std::size_t i = 0; i < plucks.size(); ++i) {
-            const std::int64_t limit = i + 1 < plucks.size() ? plucks[i + 1].onset : score.loopLength;
+            const std::int64_t limit =
+                i + 1 < plucks.size() ? plucks[i + 1].onset : score.loopLength;
             EXPECT_GE(plucks[i].dampAt, plucks[i].onset) << "note " << note;
             EXPECT_LE(plucks[i].dampAt, limit) << "note " << note << " pluck " << i;
         }
@@ -84,7 +86,8 @@ TEST_F(Arrangement, RenderedLoopIsOneLoopLongAndQuietAtTheSeam) {
     for (double s : mix) peak = std::max(peak, std::abs(s));
     ASSERT_GT(peak, 0.0);
     // The last 10 ms before the seam have all but died away.
-    for (std::size_t i = mix.size() - static_cast<std::size_t>(0.01 * kSampleRate); i < mix.size(); ++i) {
+    for (std::size_t i = mix.size() - static_cast<std::size_t>(0.01 * kSampleRate); i < mix.size();
+         ++i) {
         ASSERT_LT(std::abs(mix[i]), 0.003 * peak) << i;
     }
 }
@@ -105,10 +108,12 @@ TEST(Accompaniment, NeverLeavesASemitoneRubRinging) {
     for (const musicbox::Pluck& a : accompaniment) {
         ASSERT_GE(a.dampAt, a.onset);
         for (const musicbox::Pluck& b : accompaniment) {
-            if (std::abs(a.midiNote - b.midiNote) % 12 != 1 && std::abs(a.midiNote - b.midiNote) % 12 != 11) continue;
+            if (std::abs(a.midiNote - b.midiNote) % 12 != 1 &&
+                std::abs(a.midiNote - b.midiNote) % 12 != 11)
+                continue;
             const bool overlap = a.onset < b.dampAt && b.onset < a.dampAt;
-            EXPECT_FALSE(overlap) << "notes " << a.midiNote << " at " << a.onset << " and " << b.midiNote << " at "
-                                  << b.onset;
+            EXPECT_FALSE(overlap) << "notes " << a.midiNote << " at " << a.onset << " and "
+                                  << b.midiNote << " at " << b.onset;
         }
     }
 }

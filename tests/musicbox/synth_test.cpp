@@ -1,4 +1,6 @@
 // Tests of one tine's sound, the sample conversion and the WAV writer.
+#include "synth.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <numbers>
 #include <vector>
 
-#include "synth.hpp"
 #include "wav_reader.hpp"
 
 namespace {
@@ -21,7 +22,8 @@ double amplitudeAt(const std::vector<double>& x, double hz, std::size_t start, s
     const double coeff = 2.0 * std::cos(w);
     double s1 = 0.0, s2 = 0.0, windowSum = 0.0;
     for (std::size_t n = 0; n < length; ++n) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(n) / static_cast<double>(length));
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(n) /
+                                                 static_cast<double>(length));
         const double s0 = x[start + n] * hann + coeff * s1 - s2;
         s2 = s1;
         s1 = s0;
@@ -31,7 +33,9 @@ double amplitudeAt(const std::vector<double>& x, double hz, std::size_t start, s
     return 2.0 * std::sqrt(std::max(power, 0.0)) / windowSum;
 }
 
-std::size_t seconds(double s) { return static_cast<std::size_t>(s * kSampleRate); }
+std::size_t seconds(double s) {
+    return static_cast<std::size_t>(s * kSampleRate);
+}
 
 std::vector<double> renderAlone(const musicbox::Pluck& pluck, double bufferSeconds) {
     std::vector<double> buffer(seconds(bufferSeconds), 0.0);
@@ -53,13 +57,13 @@ TEST_P(Tuning, EqualTemperamentFromA440) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, Tuning,
-                         ::testing::Values(TuningCase{69, 440.0}, TuningCase{81, 880.0}, TuningCase{57, 220.0},
-                                           TuningCase{60, 261.6256}, TuningCase{79, 783.9909},
-                                           TuningCase{86, 1174.6591}));
+                         ::testing::Values(TuningCase{69, 440.0}, TuningCase{81, 880.0},
+                                           TuningCase{57, 220.0}, TuningCase{60, 261.6256},
+                                           TuningCase{79, 783.9909}, TuningCase{86, 1174.6591}));
 
 // Low bass tine, mid-comb and top of the tune.
 class Tine : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     double hz() const { return musicbox::midiToHz(GetParam()); }
     std::vector<double> pluck(double bufferSeconds) const {
         return renderAlone({0, GetParam(), 1.0, -1}, bufferSeconds);
@@ -80,7 +84,8 @@ TEST_P(Tine, OvertonesSitAtSteelBarRatiosNotHarmonics) {
     }
     // A tine is not a string: whole-number harmonics are essentially absent.
     for (int harmonic : {2, 3, 4}) {
-        EXPECT_LT(amplitudeAt(x, hz() * harmonic, start, window()), 0.01 * fundamental) << "harmonic " << harmonic;
+        EXPECT_LT(amplitudeAt(x, hz() * harmonic, start, window()), 0.01 * fundamental)
+            << "harmonic " << harmonic;
     }
 }
 
@@ -140,7 +145,9 @@ TEST(Pluck, TailPastTheLoopEndWrapsOntoTheStart) {
 
     double wrapped = 0.0;
     for (std::size_t i = 0; i < loopLength; ++i) {
-        ASSERT_DOUBLE_EQ(loop[i], unrolled[i] + unrolled[i + loopLength] + unrolled[i + 2 * loopLength]) << i;
+        ASSERT_DOUBLE_EQ(loop[i],
+                         unrolled[i] + unrolled[i + loopLength] + unrolled[i + 2 * loopLength])
+            << i;
         wrapped = std::max(wrapped, std::abs(unrolled[i + loopLength]));
     }
     EXPECT_GT(wrapped, 0.1);  // the case really does wrap
@@ -156,11 +163,13 @@ TEST(Pluck, OvertonesAboveTheLimitAreLeftOutRatherThanAliased) {
     for (double ratio : kPartialRatios) {
         const double partialHz = hz * ratio;
         if (partialHz < 0.45 * kSampleRate) {
-            EXPECT_GT(amplitudeAt(x, partialHz, start, kWindow), 1e-3 * fundamental) << "ratio " << ratio;
+            EXPECT_GT(amplitudeAt(x, partialHz, start, kWindow), 1e-3 * fundamental)
+                << "ratio " << ratio;
             continue;
         }
         ++dropped;
-        const double folded = std::abs(partialHz - kSampleRate * std::round(partialHz / kSampleRate));
+        const double folded =
+            std::abs(partialHz - kSampleRate * std::round(partialHz / kSampleRate));
         EXPECT_LT(amplitudeAt(x, folded, start, kWindow), 1e-4 * fundamental) << "ratio " << ratio;
     }
     EXPECT_GE(dropped, 1);
@@ -172,7 +181,9 @@ struct PcmCase {
     double peakDbfs;
 };
 
-void PrintTo(const PcmCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PcmCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Pcm : public ::testing::TestWithParam<PcmCase> {};
 
@@ -193,13 +204,13 @@ TEST_P(Pcm, PeakLandsOnTargetWithShapeKept) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, Pcm,
-    ::testing::Values(PcmCase{"PositivePeak", {0.5, -0.25, 0.0, 0.125}, -3.0},
-                      PcmCase{"NegativePeak", {0.1, -2.0, 1.0, 1e-6}, -3.0},
-                      PcmCase{"TinySignal", {1e-6, -3e-7, 5e-7}, -3.0},
-                      PcmCase{"FullScaleDoesNotWrap", {-1.0, 1.0, 0.999}, 0.0}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, Pcm,
+                         ::testing::Values(PcmCase{"PositivePeak", {0.5, -0.25, 0.0, 0.125}, -3.0},
+                                           PcmCase{"NegativePeak", {0.1, -2.0, 1.0, 1e-6}, -3.0},
+                                           PcmCase{"TinySignal", {1e-6, -3e-7, 5e-7}, -3.0},
+                                           PcmCase{
+                                               "FullScaleDoesNotWrap", {-1.0, 1.0, 0.999}, 0.0}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Pcm, SilenceStaysSilent) {
     const std::vector<double> silence(100, 0.0);
@@ -212,7 +223,9 @@ struct WavCase {
     int sampleRate;
 };
 
-void PrintTo(const WavCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WavCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WavWriter : public ::testing::TestWithParam<WavCase> {};
 

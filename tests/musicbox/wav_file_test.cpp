@@ -29,15 +29,18 @@ int runMusicbox(const std::string& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+std::string quoted(const fs::path& p) {
+    return "\"" + p.string() + "\"";
+}
 
 class MusicboxFile : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         fs::create_directories(scratchDir());
         const auto started = std::chrono::steady_clock::now();
         exitCode = runMusicbox(quoted(scratchDir() / "first.wav"));
-        firstRunSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        firstRunSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         bytes = musicbox::test::readBytes((scratchDir() / "first.wav").string());
         if (auto parsed = musicbox::test::parseWav(bytes)) wav = *parsed;
     }
@@ -51,7 +54,8 @@ protected:
     // The first channel (the whole signal when mono).
     static std::vector<double> channel0() {
         std::vector<double> out;
-        for (std::size_t i = 0; i < wav.samples.size(); i += std::max<std::size_t>(wav.channels, 1)) {
+        for (std::size_t i = 0; i < wav.samples.size();
+             i += std::max<std::size_t>(wav.channels, 1)) {
             out.push_back(wav.samples[i]);
         }
         return out;
@@ -94,7 +98,8 @@ TEST_F(MusicboxFile, PeakSitsAboutThreeDecibelsBelowFullScale) {
         sumSquares += s * s;
     }
     const double peakDb = 20.0 * std::log10(peak / 32768.0);
-    const double rmsDb = 20.0 * std::log10(std::sqrt(sumSquares / static_cast<double>(x.size())) / 32768.0);
+    const double rmsDb =
+        20.0 * std::log10(std::sqrt(sumSquares / static_cast<double>(x.size())) / 32768.0);
     EXPECT_LT(peakDb, -2.0) << "too close to clipping";
     EXPECT_GT(peakDb, -4.0) << "not normalised";
     // A tune, not one loud click in silence.
@@ -117,11 +122,11 @@ TEST_F(MusicboxFile, LoopJointIsNoBiggerThanATypicalStep) {
     const std::vector<double> x = channel0();
     std::vector<double> steps;
     for (std::size_t i = 1; i < x.size(); ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
+                     steps.end());
     const double medianStep = steps[steps.size() / 2];
     const double joint = std::abs(x.front() - x.back());
     EXPECT_LE(joint, medianStep) << "looping end-to-start would click";
-
 
     // A cut-off tail can click without a big step: the wave just stops
     // bending the way it did. Predict the first sample from the last two and
@@ -150,7 +155,9 @@ struct BadInvocation {
     std::string args;
 };
 
-void PrintTo(const BadInvocation& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadInvocation& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MusicboxUsage : public ::testing::TestWithParam<BadInvocation> {};
 
@@ -162,11 +169,12 @@ TEST_P(MusicboxUsage, FailsWithoutWritingAnything) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BadArguments, MusicboxUsage,
-    ::testing::Values(BadInvocation{"NoOutputPath", ""},
-                      BadInvocation{"TwoOutputPaths", "a.wav b.wav"},
-                      BadInvocation{"UnwritableDirectory", quoted(scratchDir() / "usage" / "missing" / "out.wav")}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(BadArguments, MusicboxUsage,
+                         ::testing::Values(BadInvocation{"NoOutputPath", ""},
+                                           BadInvocation{"TwoOutputPaths", "a.wav b.wav"},
+                                           BadInvocation{"UnwritableDirectory",
+                                                         quoted(scratchDir() / "usage" / "missing" /
+                                                                "out.wav")}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -38,8 +38,9 @@ inline std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int 
 }
 
 inline bool tagAt(const std::vector<std::uint8_t>& b, std::size_t at, const char* tag) {
-    return at + 4 <= b.size() && std::string(b.begin() + static_cast<std::ptrdiff_t>(at),
-                                             b.begin() + static_cast<std::ptrdiff_t>(at + 4)) == tag;
+    return at + 4 <= b.size() &&
+           std::string(b.begin() + static_cast<std::ptrdiff_t>(at),
+                       b.begin() + static_cast<std::ptrdiff_t>(at + 4)) == tag;
 }
 
 // Returns nothing if the bytes are not a RIFF/WAVE file with fmt and data chunks.

@@ -1,8 +1,7 @@
 // The whole game through the platform, headless: mouse events in, pixels and captured audio out.
 // Runs with SDL's offscreen video driver and its disk audio driver (see CMakeLists.txt).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -39,10 +38,12 @@ bool allZero(const unsigned char* begin, const unsigned char* end) {
     return std::all_of(begin, end, [](unsigned char b) { return b == 0; });
 }
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 class BoardAppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app = BoardApp::open(boardLayout(), {Form_Load, box_Click, Timer_Timer});
         ASSERT_TRUE(app);
@@ -115,8 +116,10 @@ TEST_F(BoardAppTest, WholeGamePlayedWithTheMouseEndsWithTheBannerAndSilence) {
     sleepMs(500);
     const auto audio = capturedAudio();
     ASSERT_GT(audio.size(), atStop + 8192) << "the audio device stopped running";
-    EXPECT_TRUE(allZero(audio.data() + atStop + 4096, audio.data() + audio.size())) << "music still heard";
-    EXPECT_FALSE(allZero(audio.data(), audio.data() + atStop)) << "no music was heard before the end";
+    EXPECT_TRUE(allZero(audio.data() + atStop + 4096, audio.data() + audio.size()))
+        << "music still heard";
+    EXPECT_FALSE(allZero(audio.data(), audio.data() + atStop))
+        << "no music was heard before the end";
 
     // Later ticks move hidden cards only: nothing on the screen changes.
     for (int t = 0; t < 10; ++t) app->tick();
@@ -171,7 +174,8 @@ TEST_F(BoardAppTest, ResizedWindowScalesTheBoardAndItsClicks) {
     ASSERT_TRUE(visiblePointOf(11));
     const RectPx card = elementRectPx(app->form().box[11]);
     int x = -1, y = -1;
-    for (int wy = barPx + int(card.y * scale); wy < barPx + int((card.y + card.h) * scale) && x < 0; ++wy)
+    for (int wy = barPx + int(card.y * scale); wy < barPx + int((card.y + card.h) * scale) && x < 0;
+         ++wy)
         for (int wx = int(card.x * scale); wx < int((card.x + card.w) * scale); ++wx) {
             const Hit hit = topmostAt(app->form(), {wx / scale, (wy - barPx) / scale});
             if (hit.kind == HitKind::Card && hit.card == 11) {
@@ -193,5 +197,5 @@ TEST_F(BoardAppTest, ClosingTheWindowEndsTheLoop) {
     EXPECT_FALSE(app->handle(quit));
 }
 
-} // namespace
-} // namespace porukane
+}  // namespace
+}  // namespace porukane

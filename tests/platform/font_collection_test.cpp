@@ -15,13 +15,14 @@ namespace porukane {
 namespace {
 
 class FontCollection : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // fontconfig reads only the folder with the collection; set before its first use.
         const std::filesystem::path dir = FONT_COLLECTION_DIR;
         const std::filesystem::path conf = dir / "fonts.conf";
         std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string()
-                            << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
+                            << "</dir><cachedir>" << (dir / "cache").string()
+                            << "</cachedir></fontconfig>\n";
         setenv("FONTCONFIG_FILE", conf.c_str(), 1);
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
     }

@@ -41,10 +41,11 @@ void placeAtPx(PictureElement& e, int xPx, int yPx) {
 }
 
 class PainterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0);
-        for (int p = 0; p < kPictureCount; ++p) reference[p] = decodePicture(static_cast<Picture>(p), kFormat);
+        for (int p = 0; p < kPictureCount; ++p)
+            reference[p] = decodePicture(static_cast<Picture>(p), kFormat);
         ASSERT_TRUE(reference[int(Picture::Board)]);
         ASSERT_TRUE(reference[int(Picture::Star)]);
         face = findTextFace();
@@ -64,16 +65,20 @@ protected:
     // A painter with the game's pictures and its two text sizes in the face found for the score.
     std::unique_ptr<BoardPainter> makePainter() const {
         const Layout& layout = boardLayout();
-        return std::make_unique<BoardPainter>(layout, decodePictures(kFormat),
-                                              openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex),
-                                              openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex));
+        return std::make_unique<BoardPainter>(
+            layout, decodePictures(kFormat),
+            openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex),
+            openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex));
     }
 
     // The picture's own pixel, as it would be blitted at (x0, y0).
-    Uint32 picturePixel(Picture p, int dx, int dy) const { return pixelAt(reference[int(p)].get(), dx, dy); }
+    Uint32 picturePixel(Picture p, int dx, int dy) const {
+        return pixelAt(reference[int(p)].get(), dx, dy);
+    }
     bool isKey(Picture p, int dx, int dy) const {
         Uint32 key = 0;
-        return SDL_GetColorKey(reference[int(p)].get(), &key) == 0 && picturePixel(p, dx, dy) == key;
+        return SDL_GetColorKey(reference[int(p)].get(), &key) == 0 &&
+               picturePixel(p, dx, dy) == key;
     }
 
     PictureSurfaces reference;
@@ -94,7 +99,8 @@ TEST_F(PainterTest, FaceDownCardShowsTheCardBackAtItsPlace) {
     placeAtPx(form.box[7], 400, 300);
     painter->paint(form, screen.get(), true);
     for (auto [dx, dy] : {std::pair{0, 0}, {75, 75}, {149, 149}, {149, 0}}) {
-        EXPECT_EQ(pixelAt(screen.get(), 400 + dx, 300 + dy), picturePixel(Picture::CardBack, dx, dy));
+        EXPECT_EQ(pixelAt(screen.get(), 400 + dx, 300 + dy),
+                  picturePixel(Picture::CardBack, dx, dy));
     }
     EXPECT_EQ(pixelAt(screen.get(), 400 + 150, 300 + 75), picturePixel(Picture::Board, 550, 375));
 }
@@ -112,8 +118,9 @@ TEST_F(PainterTest, FaceUpMotifShowsTheBoardThroughItsTransparentPixels) {
             for (int dx = 0; dx < size.width; dx += 3) {
                 const int x = 100 + 200 * m + dx, y = 300 + dy;
                 const Uint32 expected = isKey(motif, dx, dy) ? picturePixel(Picture::Board, x, y)
-                                                            : picturePixel(motif, dx, dy);
-                ASSERT_EQ(pixelAt(screen.get(), x, y), expected) << "motif " << m << " at " << dx << "," << dy;
+                                                             : picturePixel(motif, dx, dy);
+                ASSERT_EQ(pixelAt(screen.get(), x, y), expected)
+                    << "motif " << m << " at " << dx << "," << dy;
                 (isKey(motif, dx, dy) ? transparent : opaque)++;
             }
         }
@@ -170,7 +177,8 @@ TEST_F(PainterTest, ScoreAndItsCaptionAreWrittenInPureBlue) {
     form.SCORE.text = "-33000";
     const auto& painted = painter->paint(form, screen.get(), false);
     EXPECT_FALSE(painted.empty());
-    EXPECT_GT(bluePixels(40, 736, 161, 33), 3 * zeroBlue) << "a longer score covers more of the box";
+    EXPECT_GT(bluePixels(40, 736, 161, 33), 3 * zeroBlue)
+        << "a longer score covers more of the box";
 }
 
 TEST_F(PainterTest, NothingIsPaintedWhenNothingVisibleChanged) {
@@ -203,10 +211,18 @@ TEST_F(PainterTest, RepaintingOnlyChangesMatchesAFullRepaint) {
         }
         const int card = int(rng() % kCardCount);
         switch (rng() % 4) {
-            case 0: form.box[card].picture = motifPicture(motifOf(card)); break;
-            case 1: form.box[card].picture = Picture::CardBack; break;
-            case 2: if (frame > 150) form.box[card].visible = false; break;
-            default: form.SCORE.text = std::to_string(frame * 5 - 300); break;
+            case 0:
+                form.box[card].picture = motifPicture(motifOf(card));
+                break;
+            case 1:
+                form.box[card].picture = Picture::CardBack;
+                break;
+            case 2:
+                if (frame > 150) form.box[card].visible = false;
+                break;
+            default:
+                form.SCORE.text = std::to_string(frame * 5 - 300);
+                break;
         }
         if (frame == 190) form.Clear.visible = true;
         painter->paint(form, screen.get(), false);
@@ -217,5 +233,5 @@ TEST_F(PainterTest, RepaintingOnlyChangesMatchesAFullRepaint) {
     }
 }
 
-} // namespace
-} // namespace porukane
+}  // namespace
+}  // namespace porukane

@@ -1,8 +1,7 @@
 // The sound service: what plays, looped, and what is refused in silence. Audio is captured with
 // SDL's disk driver (see CMakeLists.txt), so the test hears what a player would.
-#include <gtest/gtest.h>
-
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +28,9 @@ namespace fs = std::filesystem;
 
 constexpr int kDeviceBytesPerSecond = 44100 * 2 * 2;  // the mixer's device: 16-bit stereo
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 std::vector<unsigned char> capturedAudio() {
     std::ifstream in(std::getenv("SDL_DISKAUDIOFILE"), std::ios::binary);
@@ -75,7 +76,7 @@ std::string wavBytes(const Format& f, double seconds, std::uint32_t claimedDataS
 }
 
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("porukane-sound-" + std::to_string(getpid()));
         fs::remove_all(dir);
@@ -86,7 +87,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    void write(const std::string& bytes) { std::ofstream(dir / "musicbox.wav", std::ios::binary) << bytes; }
+    void write(const std::string& bytes) {
+        std::ofstream(dir / "musicbox.wav", std::ios::binary) << bytes;
+    }
 
     fs::path dir;
 };
@@ -103,20 +106,25 @@ TEST_F(SoundTest, WhatCannotBePlayedIsRefusedInSilence) {
         {"missing", [] {}},
         {"empty", [&] { write(""); }},
         {"a directory", [&] { fs::create_directory(dir / "musicbox.wav"); }},
-        {"a FIFO with no writer", [&] { ASSERT_EQ(mkfifo((dir / "musicbox.wav").c_str(), 0600), 0); }},
-        {"a dangling symlink", [&] { fs::create_symlink(dir / "nowhere.wav", dir / "musicbox.wav"); }},
-        {"a symlink loop", [&] {
+        {"a FIFO with no writer",
+         [&] { ASSERT_EQ(mkfifo((dir / "musicbox.wav").c_str(), 0600), 0); }},
+        {"a dangling symlink",
+         [&] { fs::create_symlink(dir / "nowhere.wav", dir / "musicbox.wav"); }},
+        {"a symlink loop",
+         [&] {
              fs::create_symlink(dir / "loop.wav", dir / "musicbox.wav");
              fs::create_symlink(dir / "musicbox.wav", dir / "loop.wav");
          }},
         {"a text file", [&] { write("We wish you a merry Christmas\n"); }},
         {"truncated after the header", [&] { write(wav.substr(0, 44)); }},
-        {"garbage in the fmt chunk", [&] {
+        {"garbage in the fmt chunk",
+         [&] {
              std::string bad = wav;
              for (int i = 20; i < 36; ++i) bad[i] = char(0xA5);
              write(bad);
          }},
-        {"an Ogg stream under the WAV name", [&] { write(std::string("OggS\0\x02", 6) + std::string(200, 'x')); }},
+        {"an Ogg stream under the WAV name",
+         [&] { write(std::string("OggS\0\x02", 6) + std::string(200, 'x')); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,5 +183,5 @@ TEST_F(SoundTest, DataSizeClaimingFarMoreThanTheFileHoldsPlaysWhatIsThere) {
     EXPECT_GT(lastAudibleByte(capturedAudio()), 0u);
 }
 
-} // namespace
-} // namespace porukane
+}  // namespace
+}  // namespace porukane

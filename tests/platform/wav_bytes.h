@@ -14,15 +14,17 @@ struct WavFormat {
     std::uint16_t bits;
 };
 
-inline void put16(std::string& s, std::uint32_t v) { s.append({char(v & 0xff), char((v >> 8) & 0xff)}); }
+inline void put16(std::string& s, std::uint32_t v) {
+    s.append({char(v & 0xff), char((v >> 8) & 0xff)});
+}
 inline void put32(std::string& s, std::uint32_t v) {
     put16(s, v & 0xffff);
     put16(s, v >> 16);
 }
 
 // The RIFF file around the given sample bytes. claimedDataSize 0 means the real size.
-inline std::string wavFile(const WavFormat& f, const std::string& samples, std::uint32_t claimedDataSize = 0,
-                           bool junkChunkFirst = false) {
+inline std::string wavFile(const WavFormat& f, const std::string& samples,
+                           std::uint32_t claimedDataSize = 0, bool junkChunkFirst = false) {
     std::string body = "WAVE";
     if (junkChunkFirst) {
         body += "JUNK";
@@ -46,4 +48,4 @@ inline std::string wavFile(const WavFormat& f, const std::string& samples, std::
     return file + body;
 }
 
-} // namespace porukane::test
+}  // namespace porukane::test

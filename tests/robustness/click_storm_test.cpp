@@ -2,9 +2,8 @@
 // simulated time (64 ticks a second in between, a paint each display refresh): every click that
 // the player completes on a card reaches box_Click once, no other does, and the pick invariants
 // hold after each one. Runs with SDL's offscreen video and dummy audio drivers.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <optional>
@@ -17,7 +16,7 @@ namespace porukane::robustness {
 namespace {
 
 class StormTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { newGame(); }
 
     // A new run: a fresh window, and the score and misses start from nothing.
@@ -53,9 +52,11 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
     constexpr int kClicksPerSecond = 100;
     constexpr int kSeconds = 60;
     std::mt19937 rng(20241224);
-    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
 
-    int expected = 0;       // completed clicks on cards, over all games
+    int expected = 0;  // completed clicks on cards, over all games
     int reachedBoxClick = 0;
     int misses = 0;
     int games = 0;
@@ -75,7 +76,8 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
         // Mostly at a card, some anywhere in the window (the banner, the texts, the board).
         PointPx at{uniform(0, kClientWidthPx), uniform(0, kClientHeightPx)};
         if (n % 4 != 0) {
-            const RectPx r = elementRectPx(form.box[std::uniform_int_distribution<int>(0, kCardCount - 1)(rng)]);
+            const RectPx r =
+                elementRectPx(form.box[std::uniform_int_distribution<int>(0, kCardCount - 1)(rng)]);
             at = {uniform(r.x, r.x + r.w), uniform(r.y, r.y + r.h)};
         }
         at = {double(int(at.x)), double(int(at.y))};
@@ -84,14 +86,16 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
 
         const Hit pressedOn = topmostAt(form, at);
         std::optional<int> pressed;
-        if (clickCount % 2 == 1 && pressedOn.kind == HitKind::Card && form.box[pressedOn.card].enabled)
+        if (clickCount % 2 == 1 && pressedOn.kind == HitKind::Card &&
+            form.box[pressedOn.card].enabled)
             pressed = pressedOn.card;
         mouse(SDL_MOUSEBUTTONDOWN, at, clickCount);
 
         // Ticks due by now run between the press and the release: the card may drift away.
         for (ticksDue += 64.0 / kClicksPerSecond; ticksDue >= 1; --ticksDue) app->tick();
         PointPx releaseAt = at;
-        if (n % 11 == 5) releaseAt = {double(kClientWidthPx - 1), double(kClientHeightPx - 1)};  // slid off
+        if (n % 11 == 5)
+            releaseAt = {double(kClientWidthPx - 1), double(kClientHeightPx - 1)};  // slid off
         bool completes = false;
         if (pressed) {
             const PictureElement& card = form.box[*pressed];
@@ -101,10 +105,12 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
         mouse(SDL_MOUSEBUTTONUP, releaseAt, clickCount);
         if (completes) {
             ++expected;
-            ASSERT_EQ(seen.clicks, before + 1) << "click " << n << " on card " << *pressed << " was lost";
+            ASSERT_EQ(seen.clicks, before + 1)
+                << "click " << n << " on card " << *pressed << " was lost";
             EXPECT_EQ(seen.lastIndex, *pressed) << "click " << n;
         } else {
-            ASSERT_EQ(seen.clicks, before) << "click " << n << " reached box_Click though not completed";
+            ASSERT_EQ(seen.clicks, before)
+                << "click " << n << " reached box_Click though not completed";
         }
         expectPickInvariants(form, seen.misses);
         if (HasFatalFailure() || HasFailure()) return;
@@ -122,7 +128,8 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
 
 TEST_F(StormTest, ClosingTheWindowMidPickCallsNoSound) {
     for (int t = 0; t < 3; ++t) app->tick();
-    const PointPx centre{elementRectPx(app->form().box[0]).x + 75, elementRectPx(app->form().box[0]).y + 75};
+    const PointPx centre{elementRectPx(app->form().box[0]).x + 75,
+                         elementRectPx(app->form().box[0]).y + 75};
     const Hit hit = topmostAt(app->form(), centre);
     ASSERT_EQ(hit.kind, HitKind::Card);
     mouse(SDL_MOUSEBUTTONDOWN, centre, 1);
@@ -133,10 +140,12 @@ TEST_F(StormTest, ClosingTheWindowMidPickCallsNoSound) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(app->handle(quit)) << "closing the window did not end the loop";
-    EXPECT_EQ(seen.soundCalls, std::vector<std::string>{"musicbox.wav"}) << "closing made a sound call";
+    EXPECT_EQ(seen.soundCalls, std::vector<std::string>{"musicbox.wav"})
+        << "closing made a sound call";
     app.reset();
-    EXPECT_EQ(seen.soundCalls, std::vector<std::string>{"musicbox.wav"}) << "closing made a sound call";
+    EXPECT_EQ(seen.soundCalls, std::vector<std::string>{"musicbox.wav"})
+        << "closing made a sound call";
 }
 
-} // namespace
-} // namespace porukane::robustness
+}  // namespace
+}  // namespace porukane::robustness

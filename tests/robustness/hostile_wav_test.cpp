@@ -1,9 +1,8 @@
 // WAV headers that SDL's converter cannot take (found by fuzz/): the game's sound start refuses
 // them in silence instead of letting SDL divide by zero or overflow. A plain header next to them
 // shows that the same path does play.
-#include <gtest/gtest.h>
-
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -33,7 +32,8 @@ class HostileWav : public ::testing::TestWithParam<Header> {};
 
 TEST_P(HostileWav, IsRefusedQuietlyOrPlayed) {
     const Header& h = GetParam();
-    const auto dir = std::filesystem::temp_directory_path() / ("hostile_wav_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("hostile_wav_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (bool listFirst : {false, true}) {
         SCOPED_TRACE(listFirst ? "behind a JUNK chunk" : "fmt first");
@@ -46,7 +46,8 @@ TEST_P(HostileWav, IsRefusedQuietlyOrPlayed) {
     std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, HostileWav,
+INSTANTIATE_TEST_SUITE_P(
+    Headers, HostileWav,
     ::testing::Values(
         Header{{1, 2, 44100, 16}, "PlainPcm16Stereo", true},
         Header{{7, 1, 8000, 8}, "MuLawMono", true},
@@ -60,5 +61,5 @@ INSTANTIATE_TEST_SUITE_P(Headers, HostileWav,
         Header{{1, 2, 0, 16}, "NoRate", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
-} // namespace
-} // namespace porukane
+}  // namespace
+}  // namespace porukane

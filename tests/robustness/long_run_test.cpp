@@ -27,15 +27,19 @@ void* operator new(std::size_t size) {
 // The pair above allocates with malloc, so free is the match (GCC cannot see that through new).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace porukane {
 namespace {
 
 class Silence final : public SoundService {
-public:
+  public:
     void playSound(const char*, std::uint32_t) override {}
 };
 
@@ -70,7 +74,8 @@ TEST(LongRun, AMillionTicksHoldEveryCardWithinItsLimitsWithoutTakingMemory) {
     std::array<Range, kCardCount> tops, lefts;
     auto everyWallMet = [&] {
         for (int i = 0; i < kCardCount; ++i)
-            if (tops[i].low > 0 || tops[i].high < 600 || lefts[i].low > 0 || lefts[i].high < 1000) return false;
+            if (tops[i].low > 0 || tops[i].high < 600 || lefts[i].low > 0 || lefts[i].high < 1000)
+                return false;
         return true;
     };
     long rssAfterWarmup = 0;
@@ -84,7 +89,8 @@ TEST(LongRun, AMillionTicksHoldEveryCardWithinItsLimitsWithoutTakingMemory) {
         for (int i = 0; i < kCardCount; ++i) {
             const PictureElement& card = form.box[i];
             if (!(card.top >= 0 && card.top <= 600 && card.left >= 0 && card.left <= 1000)) {
-                FAIL() << "tick " << t << ": card " << i << " at top " << card.top << ", left " << card.left;
+                FAIL() << "tick " << t << ": card " << i << " at top " << card.top << ", left "
+                       << card.left;
             }
             tops[i].add(card.top);
             lefts[i].add(card.left);
@@ -107,5 +113,5 @@ TEST(LongRun, AMillionTicksHoldEveryCardWithinItsLimitsWithoutTakingMemory) {
     EXPECT_FALSE(form.Clear.visible);
 }
 
-} // namespace
-} // namespace porukane
+}  // namespace
+}  // namespace porukane

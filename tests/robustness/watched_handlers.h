@@ -17,9 +17,9 @@
 namespace porukane::robustness {
 
 struct Watch {
-    int clicks = 0;        // box_Click calls
-    int lastIndex = -1;    // the card the last call was for
-    int misses = 0;        // settles of two different motifs
+    int clicks = 0;             // box_Click calls
+    int lastIndex = -1;         // the card the last call was for
+    int misses = 0;             // settles of two different motifs
     std::atomic<int> ticks{0};  // Timer_Timer calls (read by other threads)
     std::vector<std::string> soundCalls;
 };
@@ -28,14 +28,14 @@ inline Watch* watch = nullptr;
 
 // Records each call, then hands it on.
 class RecordingSound final : public SoundService {
-public:
+  public:
     explicit RecordingSound(SoundService& real) : real_(real) {}
     void playSound(const char* name, std::uint32_t flags) override {
         if (watch) watch->soundCalls.push_back(name ? name : "(stop)");
         real_.playSound(name, flags);
     }
 
-private:
+  private:
     SoundService& real_;
 };
 
@@ -83,4 +83,4 @@ inline void watchedTimer(BoardWindow& form, Services& services) {
 
 inline constexpr Handlers kWatchedHandlers{watchedFormLoad, watchedClick, watchedTimer};
 
-} // namespace porukane::robustness
+}  // namespace porukane::robustness

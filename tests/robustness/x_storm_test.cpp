@@ -2,9 +2,8 @@
 // game's own event loop running: X delivers every press and release to the game once, the pick
 // invariants hold after every box_Click, and the timer keeps its pace while the storm lasts,
 // measured against a quiet stretch of the same run.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +29,9 @@ int countButtons(void*, SDL_Event* e) {
 }
 
 using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 TEST(XStorm, ClicksThroughTheRealWindowAreAllDeliveredAndTheTimerKeepsItsPace) {
     const int seconds = std::getenv("STORM_SECONDS") ? std::atoi(std::getenv("STORM_SECONDS")) : 15;
@@ -89,13 +90,15 @@ TEST(XStorm, ClicksThroughTheRealWindowAreAllDeliveredAndTheTimerKeepsItsPace) {
     EXPECT_GT(seen.clicks, 0) << "no click ever reached a card";
     EXPECT_LE(seen.clicks, kClicks) << "more clicks on cards than clicks";
     expectPickInvariants(app->form(), seen.misses);
-    EXPECT_GT(stormRate, quietRate / 2) << "ticks a second: " << quietRate << " quiet, " << stormRate
-                                        << " while clicking";
-    std::printf("%d clicks in %.1f s (%.0f a second); %d reached a card; %.1f ticks a second quiet, %.1f clicking\n",
-                kClicks, stormSeconds, kClicks / stormSeconds, seen.clicks, quietRate, stormRate);
+    EXPECT_GT(stormRate, quietRate / 2)
+        << "ticks a second: " << quietRate << " quiet, " << stormRate << " while clicking";
+    std::printf(
+        "%d clicks in %.1f s (%.0f a second); %d reached a card; %.1f ticks a second quiet, %.1f "
+        "clicking\n",
+        kClicks, stormSeconds, kClicks / stormSeconds, seen.clicks, quietRate, stormRate);
     app.reset();
     watch = nullptr;
 }
 
-} // namespace
-} // namespace porukane::robustness
+}  // namespace
+}  // namespace porukane::robustness

@@ -32,7 +32,9 @@ std::uint16_t le16(const Bytes& b, std::size_t at) {
 std::uint32_t le32(const Bytes& b, std::size_t at) {
     return le16(b, at) | (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
 }
-std::size_t align4(std::size_t at) { return (at + 3) & ~std::size_t{3}; }
+std::size_t align4(std::size_t at) {
+    return (at + 3) & ~std::size_t{3};
+}
 
 // A NUL-terminated UTF-16 string at `at`; `at` ends up just past the NUL.
 std::u16string read_sz(const Bytes& b, std::size_t& at) {
@@ -47,7 +49,8 @@ std::string utf8(const std::u16string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
         auto put = [&](char32_t v) { out += static_cast<char>(v); };
         if (c < 0x80) {
@@ -114,9 +117,11 @@ std::vector<Resource> read_res(const Bytes& b) {
         r.characteristics = le32(b, p + 12);
         p += 16;
         if (p - at != r.header_size)
-            throw std::runtime_error("header at " + std::to_string(at) + " is " + std::to_string(p - at) +
-                                     " bytes, HeaderSize says " + std::to_string(r.header_size));
-        if (data_size > b.size() - p) throw std::runtime_error("data past the end at " + std::to_string(at));
+            throw std::runtime_error("header at " + std::to_string(at) + " is " +
+                                     std::to_string(p - at) + " bytes, HeaderSize says " +
+                                     std::to_string(r.header_size));
+        if (data_size > b.size() - p)
+            throw std::runtime_error("data past the end at " + std::to_string(at));
         r.data.assign(b.begin() + static_cast<std::ptrdiff_t>(p),
                       b.begin() + static_cast<std::ptrdiff_t>(p + data_size));
         all.push_back(std::move(r));
@@ -136,7 +141,8 @@ const Resource& find(std::uint16_t type, std::uint16_t name) {
         return r.type == ResId{type} && r.name == ResId{name};
     });
     if (it == all.end())
-        throw std::runtime_error("no resource of type " + std::to_string(type) + " named " + std::to_string(name));
+        throw std::runtime_error("no resource of type " + std::to_string(type) + " named " +
+                                 std::to_string(name));
     return *it;
 }
 
@@ -191,13 +197,14 @@ TEST(WindowsResources, IconGroupListsTheOneImage) {
     const Bytes& dir = find(RT_GROUP_ICON, ICON_GROUP).data;
     ASSERT_EQ(dir.size(), 6u + 14u) << "GRPICONDIR with exactly one GRPICONDIRENTRY";
     const Field fields[] = {
-        {"idReserved", 0, 2, 0},     {"idType", 2, 2, 1},         {"idCount", 4, 2, 1},
-        {"bWidth", 6, 1, 32},        {"bHeight", 7, 1, 32},       {"bColorCount", 8, 1, 0},
-        {"bReserved", 9, 1, 0},      {"wPlanes", 10, 2, 1},       {"wBitCount", 12, 2, 32},
+        {"idReserved", 0, 2, 0},       {"idType", 2, 2, 1},        {"idCount", 4, 2, 1},
+        {"bWidth", 6, 1, 32},          {"bHeight", 7, 1, 32},      {"bColorCount", 8, 1, 0},
+        {"bReserved", 9, 1, 0},        {"wPlanes", 10, 2, 1},      {"wBitCount", 12, 2, 32},
         {"dwBytesInRes", 14, 4, 4264}, {"nId", 18, 2, ICON_IMAGE},
     };
     for (const Field& f : fields) EXPECT_EQ(read_field(dir, f), f.expected) << f.name;
-    EXPECT_EQ(le32(dir, 14), find(RT_ICON, ICON_IMAGE).data.size()) << "dwBytesInRes against the image";
+    EXPECT_EQ(le32(dir, 14), find(RT_ICON, ICON_IMAGE).data.size())
+        << "dwBytesInRes against the image";
 }
 
 TEST(WindowsResources, IconImageIsTheImageOfIconIco) {
@@ -211,13 +218,14 @@ TEST(WindowsResources, IconImageIsTheImageOfIconIco) {
     const Bytes entry(ico.begin() + offset, ico.begin() + offset + size);
 
     const Bytes& image = find(RT_ICON, ICON_IMAGE).data;
-    EXPECT_TRUE(image == entry) << "RT_ICON " << ICON_IMAGE << " differs from the image in icon.ico";
+    EXPECT_TRUE(image == entry) << "RT_ICON " << ICON_IMAGE
+                                << " differs from the image in icon.ico";
 
     // The 32 x 32 window icon: a BITMAPINFOHEADER of 32-bit BGRA pixels (its height counts the
     // AND mask too).
     const Field header[] = {
-        {"biSize", 0, 4, 40},      {"biWidth", 4, 4, 32},   {"biHeight", 8, 4, 64},
-        {"biPlanes", 12, 2, 1},    {"biBitCount", 14, 2, 32}, {"biCompression", 16, 4, 0},
+        {"biSize", 0, 4, 40},   {"biWidth", 4, 4, 32},     {"biHeight", 8, 4, 64},
+        {"biPlanes", 12, 2, 1}, {"biBitCount", 14, 2, 32}, {"biCompression", 16, 4, 0},
     };
     for (const Field& f : header) EXPECT_EQ(read_field(image, f), f.expected) << f.name;
 }
@@ -238,8 +246,10 @@ struct Block {
     }
     std::u16string text() const {  // the value of a text block (type 1), without its NUL
         std::u16string s;
-        for (std::size_t i = 0; i + 1 < value.size(); i += 2) s += static_cast<char16_t>(le16(value, i));
-        if (s.empty() || s.back() != u'\0') throw std::runtime_error(utf8(key) + ": value not NUL-terminated");
+        for (std::size_t i = 0; i + 1 < value.size(); i += 2)
+            s += static_cast<char16_t>(le16(value, i));
+        if (s.empty() || s.back() != u'\0')
+            throw std::runtime_error(utf8(key) + ": value not NUL-terminated");
         s.pop_back();
         return s;
     }
@@ -252,19 +262,23 @@ Block read_block(const Bytes& b, std::size_t at, std::size_t limit, std::size_t&
     block.value_length = le16(b, at + 2);
     block.type = le16(b, at + 4);
     end = at + length;
-    if (length < 6 || end > limit) throw std::runtime_error("block at " + std::to_string(at) + " has a bad wLength");
+    if (length < 6 || end > limit)
+        throw std::runtime_error("block at " + std::to_string(at) + " has a bad wLength");
     std::size_t p = at + 6;
     block.key = read_sz(b, p);
     p = align4(p);
     // wValueLength counts WORDs in a text block and bytes otherwise.
-    const std::size_t value_bytes = block.type == 1 ? block.value_length * std::size_t{2} : block.value_length;
+    const std::size_t value_bytes =
+        block.type == 1 ? block.value_length * std::size_t{2} : block.value_length;
     if (p + value_bytes > end && value_bytes > 0)
         throw std::runtime_error(utf8(block.key) + ": value runs past the block");
     block.value.assign(b.begin() + static_cast<std::ptrdiff_t>(p),
                        b.begin() + static_cast<std::ptrdiff_t>(p + value_bytes));
     std::size_t last = p + value_bytes;
-    for (p = align4(last); p < end; p = align4(last)) block.children.push_back(read_block(b, p, end, last));
-    if (last != end) throw std::runtime_error(utf8(block.key) + ": wLength does not end at its content");
+    for (p = align4(last); p < end; p = align4(last))
+        block.children.push_back(read_block(b, p, end, last));
+    if (last != end)
+        throw std::runtime_error(utf8(block.key) + ": wLength does not end at its content");
     return block;
 }
 
@@ -273,7 +287,8 @@ const Block& version_info() {
         const Bytes& data = find(RT_VERSION, VERSION_INFO).data;
         std::size_t end = 0;
         Block b = read_block(data, 0, data.size(), end);
-        if (end != data.size()) throw std::runtime_error("VS_VERSIONINFO is not the whole resource");
+        if (end != data.size())
+            throw std::runtime_error("VS_VERSIONINFO is not the whole resource");
         return b;
     }();
     return root;
@@ -339,10 +354,8 @@ TEST(WindowsResources, StringTableHoldsExactlyTheFiveStringsInOrder) {
         found.emplace_back(utf8(s.key), utf8(s.text()));
     }
     const std::vector<Pair> expected = {
-        {"ProductName", "ぽるかね"},
-        {"FileVersion", "1.00"},
-        {"ProductVersion", "1.00"},
-        {"InternalName", "ぽるかね"},
+        {"ProductName", "ぽるかね"},          {"FileVersion", "1.00"},
+        {"ProductVersion", "1.00"},           {"InternalName", "ぽるかね"},
         {"OriginalFilename", "ぽるかね.exe"},
     };
     EXPECT_EQ(found, expected);

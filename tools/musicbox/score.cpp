@@ -26,9 +26,23 @@ constexpr double kChordVelocity = 0.22;
 
 // MIDI note numbers.
 enum : int {
-    G3 = 55, A3 = 57, C4 = 60, D4 = 62, E4 = 64,
-    Fs4 = 66, G4 = 67, B4 = 71, C5 = 72, Cs5 = 73, D5 = 74, E5 = 76,
-    G5 = 79, A5 = 81, B5 = 83, C6 = 84, D6 = 86,
+    G3 = 55,
+    A3 = 57,
+    C4 = 60,
+    D4 = 62,
+    E4 = 64,
+    Fs4 = 66,
+    G4 = 67,
+    B4 = 71,
+    C5 = 72,
+    Cs5 = 73,
+    D5 = 74,
+    E5 = 76,
+    G5 = 79,
+    A5 = 81,
+    B5 = 83,
+    C6 = 84,
+    D6 = 86,
 };
 
 struct MelodyNote {
@@ -39,24 +53,59 @@ struct MelodyNote {
 // 16 bars of 4/4, in eighth notes.
 constexpr MelodyNote kMelody[] = {
     // Jin-gle bells, jin-gle bells, jin-gle all the way!
-    {2, B5}, {2, B5}, {4, B5},
-    {2, B5}, {2, B5}, {4, B5},
-    {2, B5}, {2, D6}, {3, G5}, {1, A5},
+    {2, B5},
+    {2, B5},
+    {4, B5},
+    {2, B5},
+    {2, B5},
+    {4, B5},
+    {2, B5},
+    {2, D6},
+    {3, G5},
+    {1, A5},
     {8, B5},
     // Oh what fun it is to ride in a one-horse o-pen sleigh, hey!
-    {2, C6}, {2, C6}, {3, C6}, {1, C6},
-    {2, C6}, {2, B5}, {2, B5}, {1, B5}, {1, B5},
-    {2, B5}, {2, A5}, {2, A5}, {2, B5},
-    {4, A5}, {4, D6},
+    {2, C6},
+    {2, C6},
+    {3, C6},
+    {1, C6},
+    {2, C6},
+    {2, B5},
+    {2, B5},
+    {1, B5},
+    {1, B5},
+    {2, B5},
+    {2, A5},
+    {2, A5},
+    {2, B5},
+    {4, A5},
+    {4, D6},
     // Jin-gle bells, jin-gle bells, jin-gle all the way!
-    {2, B5}, {2, B5}, {4, B5},
-    {2, B5}, {2, B5}, {4, B5},
-    {2, B5}, {2, D6}, {3, G5}, {1, A5},
+    {2, B5},
+    {2, B5},
+    {4, B5},
+    {2, B5},
+    {2, B5},
+    {4, B5},
+    {2, B5},
+    {2, D6},
+    {3, G5},
+    {1, A5},
     {8, B5},
     // Oh what fun it is to ride in a one-horse o-pen sleigh!
-    {2, C6}, {2, C6}, {3, C6}, {1, C6},
-    {2, C6}, {2, B5}, {2, B5}, {1, B5}, {1, B5},
-    {2, D6}, {2, D6}, {2, C6}, {2, A5},
+    {2, C6},
+    {2, C6},
+    {3, C6},
+    {1, C6},
+    {2, C6},
+    {2, B5},
+    {2, B5},
+    {1, B5},
+    {1, B5},
+    {2, D6},
+    {2, D6},
+    {2, C6},
+    {2, A5},
     {8, G5},
 };
 
@@ -72,8 +121,7 @@ constexpr Chord kA7 = {A3, E4, {G4, Cs5}};
 constexpr Chord kD7 = {D4, A3, {Fs4, C5}};
 
 constexpr Chord kChords[kBars] = {
-    kG, kG, kG, kG, kC, kG, kA7, kD7,
-    kG, kG, kG, kG, kC, kG, kD7, kG,
+    kG, kG, kG, kG, kC, kG, kA7, kD7, kG, kG, kG, kG, kC, kG, kD7, kG,
 };
 
 bool inChord(const Chord& chord, int midi) {
@@ -97,7 +145,8 @@ void assignDampers(Score& score, const std::vector<std::int64_t>& barStarts) {
         pluck.dampAt = std::max(endDamp, pluck.onset);
         if (pluck.voice != Voice::Melody) {
             for (int bar = 1; bar < kBars; ++bar) {
-                if (barStarts[static_cast<std::size_t>(bar)] > pluck.onset && !inChord(kChords[bar], pluck.midiNote)) {
+                if (barStarts[static_cast<std::size_t>(bar)] > pluck.onset &&
+                    !inChord(kChords[bar], pluck.midiNote)) {
                     pluck.dampAt = std::min(pluck.dampAt, barStarts[static_cast<std::size_t>(bar)]);
                     break;
                 }
@@ -115,7 +164,9 @@ void assignDampers(Score& score, const std::vector<std::int64_t>& barStarts) {
 
 Score jingleBells() {
     const double samplesPerEighth = kSampleRate * 60.0 / kBeatsPerMinute / 2.0;
-    auto at = [&](int eighth) { return static_cast<std::int64_t>(std::llround(eighth * samplesPerEighth)); };
+    auto at = [&](int eighth) {
+        return static_cast<std::int64_t>(std::llround(eighth * samplesPerEighth));
+    };
 
     Score score;
     score.loopLength = at(kBars * kEighthsPerBar);
@@ -124,8 +175,9 @@ Score jingleBells() {
     for (const MelodyNote& note : kMelody) {
         const bool onBeat = eighth % 2 == 0;
         const bool onDownbeat = eighth % kEighthsPerBar == 0;
-        const double velocity =
-            onDownbeat ? kMelodyVelocity : (onBeat ? 0.93 * kMelodyVelocity : kMelodyOffbeatVelocity);
+        const double velocity = onDownbeat
+                                    ? kMelodyVelocity
+                                    : (onBeat ? 0.93 * kMelodyVelocity : kMelodyOffbeatVelocity);
         score.plucks.push_back({at(eighth), note.midi, velocity, -1, Voice::Melody});
         eighth += note.eighths;
     }
@@ -144,7 +196,8 @@ Score jingleBells() {
         score.plucks.push_back({at(start + 4), chord.fifth, kFifthVelocity, -1, Voice::Bass});
         for (int offbeat : {2, 6}) {
             for (int upper : chord.upper) {
-                score.plucks.push_back({at(start + offbeat), upper, kChordVelocity, -1, Voice::Chord});
+                score.plucks.push_back(
+                    {at(start + offbeat), upper, kChordVelocity, -1, Voice::Chord});
             }
         }
     }

@@ -107,8 +107,8 @@ void addPluck(std::vector<double>& loop, const Pluck& pluck) {
     auto length = static_cast<std::int64_t>(std::ceil(longestSeconds * kSampleRate));
     const std::int64_t dampOffset = pluck.dampAt >= 0 ? pluck.dampAt - pluck.onset : -1;
     if (dampOffset >= 0) {
-        const auto dampedTail =
-            static_cast<std::int64_t>(std::ceil(kDamperSeconds * std::log(1.0 / kSilenceRatio) * kSampleRate));
+        const auto dampedTail = static_cast<std::int64_t>(
+            std::ceil(kDamperSeconds * std::log(1.0 / kSilenceRatio) * kSampleRate));
         length = std::min(length, dampOffset + dampedTail);
     }
     // A tine cannot overlap its own next time round the loop.
@@ -116,7 +116,8 @@ void addPluck(std::vector<double>& loop, const Pluck& pluck) {
 
     const double damperStep = std::exp(-1.0 / (kDamperSeconds * kSampleRate));
     const double tickStep = std::exp(-1.0 / (kTickSeconds * kSampleRate));
-    XorShift32 noise{mix(static_cast<std::uint32_t>(pluck.onset) * 31U + static_cast<std::uint32_t>(pluck.midiNote))};
+    XorShift32 noise{mix(static_cast<std::uint32_t>(pluck.onset) * 31U +
+                         static_cast<std::uint32_t>(pluck.midiNote))};
     double previousNoise = 0.0;
     double tickGain = kTickLevel * pluck.velocity;
     double damper = 1.0;
@@ -137,7 +138,8 @@ void addPluck(std::vector<double>& loop, const Pluck& pluck) {
             tickGain *= tickStep;
         }
         if (n < kAttackSamples) {
-            sample *= 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(n) / kAttackSamples);
+            sample *=
+                0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(n) / kAttackSamples);
         }
         if (dampOffset >= 0 && n >= dampOffset) {
             sample *= damper;
@@ -149,7 +151,8 @@ void addPluck(std::vector<double>& loop, const Pluck& pluck) {
 }
 
 std::vector<double> render(const Score& score) {
-    std::vector<double> loop(static_cast<std::size_t>(std::max<std::int64_t>(score.loopLength, 0)), 0.0);
+    std::vector<double> loop(static_cast<std::size_t>(std::max<std::int64_t>(score.loopLength, 0)),
+                             0.0);
     for (const Pluck& pluck : score.plucks) addPluck(loop, pluck);
     return loop;
 }

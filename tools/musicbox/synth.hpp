@@ -24,9 +24,9 @@ enum class Voice { Melody, Bass, Chord };
 
 // One pluck of one tine.
 struct Pluck {
-    std::int64_t onset = 0;    // sample at which the pin releases the tine
-    int midiNote = 0;          // 69 = A4 = 440 Hz
-    double velocity = 1.0;     // 0..1
+    std::int64_t onset = 0;  // sample at which the pin releases the tine
+    int midiNote = 0;        // 69 = A4 = 440 Hz
+    double velocity = 1.0;   // 0..1
     // Sample at which a damper touches the tine again (the next pluck of the
     // same tine, or the end of the tune). Negative: rings out freely.
     std::int64_t dampAt = -1;

@@ -1,11 +1,11 @@
 #include "assets.hpp"
 
-#include "pictures.hpp"
-
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
+
+#include "pictures.hpp"
 
 namespace artwork {
 
@@ -15,7 +15,9 @@ Image8 rgb_image(const Picture& pic, std::uint64_t seed) {
     return {pic.w, pic.h, 3, to_rgb8(pic, kBoardBlue, seed)};
 }
 
-Image8 rgba_image(const Picture& pic, std::uint64_t seed) { return {pic.w, pic.h, 4, to_rgba8(pic, seed)}; }
+Image8 rgba_image(const Picture& pic, std::uint64_t seed) {
+    return {pic.w, pic.h, 4, to_rgba8(pic, seed)};
+}
 
 }  // namespace
 
@@ -26,14 +28,16 @@ AssetSet make_assets() {
     for (int i = 0; i < kMotifCount; ++i) {
         const auto m = static_cast<Motif>(i);
         const Picture keyed = key_for_gif(draw_motif(m, motif_size(m)));
-        out["motif-" + std::to_string(i) + ".gif"] = encode_gif(rgba_image(keyed, 0x3071F0ull + static_cast<unsigned>(i)));
+        out["motif-" + std::to_string(i) + ".gif"] =
+            encode_gif(rgba_image(keyed, 0x3071F0ull + static_cast<unsigned>(i)));
     }
     out["banner.jpg"] = encode_jpeg(rgb_image(draw_banner(kBannerText), 0xBA77E2));
     const Image8 icon = rgba_image(draw_icon(), 0x1C0);
     out["icon.png"] = encode_png(icon);
     out["icon.ico"] = encode_ico(icon);
     for (const int size : kLargeIconSizes)
-        out["icon-" + std::to_string(size) + ".png"] = encode_png(rgba_image(draw_icon(size), 0x1C0 + static_cast<unsigned>(size)));
+        out["icon-" + std::to_string(size) + ".png"] =
+            encode_png(rgba_image(draw_icon(size), 0x1C0 + static_cast<unsigned>(size)));
     return out;
 }
 
@@ -50,7 +54,8 @@ struct Canvas {
             for (int x = 0; x < src.w; ++x) {
                 const int tx = x + dx;
                 if (tx < 0 || tx >= img.w) continue;
-                const std::size_t s = (static_cast<std::size_t>(y) * src.w + x) * static_cast<std::size_t>(src.channels);
+                const std::size_t s = (static_cast<std::size_t>(y) * src.w + x) *
+                                      static_cast<std::size_t>(src.channels);
                 // Colour key: GIF's transparent colour leaves what is underneath.
                 if (src.channels == 4 && src.data[s + 3] == 0) continue;
                 const std::size_t d = (static_cast<std::size_t>(ty) * img.w + tx) * 3;
@@ -66,7 +71,8 @@ Image8 crop(const Image8& src, int w, int h) {
     Image8 out{w, h, 3, {}};
     out.data.resize(static_cast<std::size_t>(w) * h * 3);
     for (int y = 0; y < h; ++y)
-        std::copy_n(&src.data[static_cast<std::size_t>(y) * src.w * 3], static_cast<std::size_t>(w) * 3,
+        std::copy_n(&src.data[static_cast<std::size_t>(y) * src.w * 3],
+                    static_cast<std::size_t>(w) * 3,
                     &out.data[static_cast<std::size_t>(y) * w * 3]);
     return out;
 }
@@ -95,7 +101,8 @@ void write_previews(const AssetSet& assets, const std::filesystem::path& path) {
     const Image8 back = decode_jpeg(asset(assets, "card-back.jpg"));
     std::array<Image8, kMotifCount> motifs;
     for (int i = 0; i < kMotifCount; ++i)
-        motifs[static_cast<std::size_t>(i)] = decode_gif(asset(assets, "motif-" + std::to_string(i) + ".gif"));
+        motifs[static_cast<std::size_t>(i)] =
+            decode_gif(asset(assets, "motif-" + std::to_string(i) + ".gif"));
 
     Canvas table{crop(board, kVisibleWidth, kVisibleHeight)};
     // Twenty cards drifting about: a loose grid, jittered, some overlapping.
@@ -105,7 +112,8 @@ void write_previews(const AssetSet& assets, const std::filesystem::path& path) {
     };
     std::vector<Card> cards;
     Rng rng(0xD21F7);
-    const std::array<int, 20> faces{-1, 0, -1, -1, 3, -1, 4, -1, -1, 1, -1, 2, -1, -1, 4, -1, 0, -1, -1, 3};
+    const std::array<int, 20> faces{-1, 0, -1, -1, 3, -1, 4, -1, -1, 1,
+                                    -1, 2, -1, -1, 4, -1, 0, -1, -1, 3};
     for (int i = 0; i < 20; ++i) {
         const int col = i % 5, row = i / 5;
         const int x = 40 + col * 230 + static_cast<int>(rng.range(-60, 60));
@@ -145,14 +153,16 @@ void write_previews(const AssetSet& assets, const std::filesystem::path& path) {
     for (int i = 0; i < kMotifCount; ++i) {
         for (int y = 0; y < cell; ++y)
             for (int x = 0; x < cell; ++x) {
-                const std::size_t d = (static_cast<std::size_t>(y) * sheet.img.w + i * cell + x) * 3;
+                const std::size_t d =
+                    (static_cast<std::size_t>(y) * sheet.img.w + i * cell + x) * 3;
                 sheet.img.data[d] = 63;
                 sheet.img.data[d + 1] = 71;
                 sheet.img.data[d + 2] = 204;
             }
         sheet.blit(big_back, i * cell, cell);
         const Image8 big = enlarge(motifs[static_cast<std::size_t>(i)], k);
-        for (int row = 0; row < 2; ++row) sheet.blit(big, i * cell + (cell - big.w) / 2, row * cell + (cell - big.h) / 2);
+        for (int row = 0; row < 2; ++row)
+            sheet.blit(big, i * cell + (cell - big.w) / 2, row * cell + (cell - big.h) / 2);
     }
     std::filesystem::path sheet_path = path;
     sheet_path.replace_filename(path.stem().string() + "-motifs.png");

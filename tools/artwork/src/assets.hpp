@@ -1,10 +1,10 @@
 // The full set of files the game embeds, encoded and ready to write.
 #pragma once
 
-#include "codecs.hpp"
-
 #include <map>
 #include <string>
+
+#include "codecs.hpp"
 
 namespace artwork {
 

@@ -10,9 +10,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace artwork {
@@ -60,7 +60,8 @@ Bytes encode_jpeg(const Image8& rgb, int quality) {
     cinfo.optimize_coding = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&rgb.data[static_cast<std::size_t>(cinfo.next_scanline) * rgb.w * 3]);
+        JSAMPROW row = const_cast<JSAMPROW>(
+            &rgb.data[static_cast<std::size_t>(cinfo.next_scanline) * rgb.w * 3]);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -111,7 +112,8 @@ struct GifReader {
 
 int gif_read(GifFileType* gif, GifByteType* data, int len) {
     auto* r = static_cast<GifReader*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(len), r->bytes->size() - r->pos);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(len), r->bytes->size() - r->pos);
     std::memcpy(data, r->bytes->data() + r->pos, n);
     r->pos += n;
     return static_cast<int>(n);
@@ -165,7 +167,8 @@ Quantised quantise(const Image8& rgba) {
     for (unsigned i = 0; i < pal->count; ++i) {
         if (pal->entries[i].a < 128) continue;
         check(used < kGifTransparentIndex, "too many opaque colours");
-        q.palette[static_cast<std::size_t>(used)] = {pal->entries[i].r, pal->entries[i].g, pal->entries[i].b};
+        q.palette[static_cast<std::size_t>(used)] = {pal->entries[i].r, pal->entries[i].g,
+                                                     pal->entries[i].b};
         slot[i] = used++;
     }
     q.indices.resize(count);
@@ -235,7 +238,8 @@ Image8 decode_gif(const Bytes& bytes) {
     check(gif != nullptr, "DGifOpen");
     check(DGifSlurp(gif) == GIF_OK && gif->ImageCount >= 1, "DGifSlurp");
     const SavedImage& frame = gif->SavedImages[0];
-    const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+    const ColorMapObject* map =
+        frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
     check(map != nullptr, "GIF without colours");
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -361,7 +365,8 @@ Bytes read_file(const std::filesystem::path& path) {
 void write_file(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + path.string());
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("short write " + path.string());
 }
 

@@ -3,12 +3,12 @@
 //   artwork [OUTDIR]            write the files into OUTDIR (default: the repository's assets/)
 //   artwork --preview OUT.png   compose the board with cards (plus OUT-clear.png, OUT-motifs.png)
 
-#include "assets.hpp"
-
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string_view>
+
+#include "assets.hpp"
 
 #ifndef ARTWORK_DEFAULT_OUT
 #define ARTWORK_DEFAULT_OUT "assets"
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         }
         const std::filesystem::path dir = argc == 2 ? argv[1] : ARTWORK_DEFAULT_OUT;
         std::filesystem::create_directories(dir);
-        for (const auto& [name, bytes] : artwork::make_assets()) artwork::write_file(dir / name, bytes);
+        for (const auto& [name, bytes] : artwork::make_assets())
+            artwork::write_file(dir / name, bytes);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artwork: %s\n", e.what());

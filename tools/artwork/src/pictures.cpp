@@ -20,7 +20,9 @@ Colour mix(Colour a, Colour b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-void set_colour(cairo_t* cr, Colour c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void set_colour(cairo_t* cr, Colour c, double alpha = 1.0) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
@@ -84,7 +86,8 @@ void board_tree_path(cairo_t* cr, double cx, double top, double height) {
             cairo_line_to(cr, x, y);
     }
     // Back up the left side, mirrored, to the tip.
-    for (std::size_t i = right.size() - 1; i >= 1; --i) cairo_line_to(cr, cx - right[i][0] * height, top + right[i][1] * height);
+    for (std::size_t i = right.size() - 1; i >= 1; --i)
+        cairo_line_to(cr, cx - right[i][0] * height, top + right[i][1] * height);
     cairo_close_path(cr);
 }
 
@@ -144,7 +147,8 @@ constexpr std::array<Tier, 3> kCardTiers{{{60, 118, 50}, {42, 94, 39}, {27, 70, 
 void card_tier(cairo_t* cr, double cx, double apex, double base, double hw) {
     const double h = base - apex;
     cairo_move_to(cr, cx, apex);
-    cairo_curve_to(cr, cx + hw * 0.25, apex + h * 0.45, cx + hw * 0.75, base - h * 0.12, cx + hw, base);
+    cairo_curve_to(cr, cx + hw * 0.25, apex + h * 0.45, cx + hw * 0.75, base - h * 0.12, cx + hw,
+                   base);
     cairo_curve_to(cr, cx + hw * 0.45, base + 6.0, cx - hw * 0.45, base + 6.0, cx - hw, base);
     cairo_curve_to(cr, cx - hw * 0.75, base - h * 0.12, cx - hw * 0.25, apex + h * 0.45, cx, apex);
     cairo_close_path(cr);
@@ -285,7 +289,8 @@ void holly_leaf(cairo_t* cr, double x, double y, double angle, double len) {
 void holly(cairo_t* cr, double x, double y, double base_angle, double len) {
     holly_leaf(cr, x, y, base_angle - 0.55, len);
     holly_leaf(cr, x, y, base_angle + 0.55, len);
-    for (const auto& b : std::array<std::array<double, 2>, 3>{{{-1.8, -0.9}, {1.8, -0.9}, {0.0, 1.6}}}) {
+    for (const auto& b :
+         std::array<std::array<double, 2>, 3>{{{-1.8, -0.9}, {1.8, -0.9}, {0.0, 1.6}}}) {
         cairo_arc(cr, x + b[0], y + b[1], 2.1, 0, 2 * kPi);
         set_colour(cr, rgb8(205, 20, 35));
         cairo_fill_preserve(cr);
@@ -304,8 +309,10 @@ Plane snow_spots(int w, int h, Rng& rng, int count, double rmin, double rmax, co
         const double cx = rng.range(2, w - 2), cy = rng.range(2, h - 2), r = rng.range(rmin, rmax);
         const float strength = static_cast<float>(rng.range(0.45, 1.0));
         if (avoid && avoid->get(static_cast<int>(cx), static_cast<int>(cy)) > 0.1f) continue;
-        for (int y = std::max(0, static_cast<int>(cy - r - 2)); y < std::min(h, static_cast<int>(cy + r + 3)); ++y)
-            for (int x = std::max(0, static_cast<int>(cx - r - 2)); x < std::min(w, static_cast<int>(cx + r + 3)); ++x) {
+        for (int y = std::max(0, static_cast<int>(cy - r - 2));
+             y < std::min(h, static_cast<int>(cy + r + 3)); ++y)
+            for (int x = std::max(0, static_cast<int>(cx - r - 2));
+                 x < std::min(w, static_cast<int>(cx + r + 3)); ++x) {
                 const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
                 const float c = static_cast<float>(std::clamp(r - d + 0.5, 0.0, 1.0)) * strength;
                 spots.at(x, y) = std::max(spots.at(x, y), c);
@@ -319,11 +326,13 @@ Plane snow_spots(int w, int h, Rng& rng, int count, double rmin, double rmax, co
 Picture draw_card_back() {
     const int S = kCardSize;
     Picture pic(S, S);
-    // Deep blue at the rim, lighter in the middle; a rounded-square falloff keeps the corners darkest.
+    // Deep blue at the rim, lighter in the middle; a rounded-square falloff keeps the corners
+    // darkest.
     const Colour centre = rgb8(78, 118, 222), rim = rgb8(10, 18, 70);
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            const double u = std::abs((x + 0.5) / (S / 2.0) - 1.0), v = std::abs((y + 0.5) / (S / 2.0) - 1.0);
+            const double u = std::abs((x + 0.5) / (S / 2.0) - 1.0),
+                         v = std::abs((y + 0.5) / (S / 2.0) - 1.0);
             const double d = std::pow(std::pow(u, 3.0) + std::pow(v, 3.0), 1.0 / 3.0);
             const float t = static_cast<float>(std::pow(std::clamp(d, 0.0, 1.0), 1.6));
             const Colour c = mix(centre, rim, t);
@@ -357,7 +366,8 @@ Picture draw_card_back() {
         // tiers, bottom first so each upper tier overlaps the one below
         for (const Tier& t : kCardTiers) {
             card_tier(cr, cx, t.apex, t.base, t.half_width);
-            cairo_pattern_t* g = cairo_pattern_create_linear(cx - t.half_width, t.apex, cx + t.half_width, t.base);
+            cairo_pattern_t* g =
+                cairo_pattern_create_linear(cx - t.half_width, t.apex, cx + t.half_width, t.base);
             cairo_pattern_add_color_stop_rgb(g, 0.0, 0.36, 0.80, 0.36);
             cairo_pattern_add_color_stop_rgb(g, 0.5, 0.12, 0.58, 0.24);
             cairo_pattern_add_color_stop_rgb(g, 1.0, 0.04, 0.34, 0.16);
@@ -370,7 +380,8 @@ Picture draw_card_back() {
         }
         // A garland of tiny lights
         cairo_set_line_width(cr, 0.8);
-        for (const auto& t : std::array<std::array<double, 3>, 2>{{{cx - 30, 74, cx + 24}, {cx - 40, 99, cx + 36}}}) {
+        for (const auto& t : std::array<std::array<double, 3>, 2>{
+                 {{cx - 30, 74, cx + 24}, {cx - 40, 99, cx + 36}}}) {
             cairo_move_to(cr, t[0], t[1] - 8);
             cairo_curve_to(cr, t[0] + 15, t[1] + 4, t[2] - 20, t[1] + 2, t[2], t[1] - 12);
             set_colour(cr, rgb8(255, 230, 150), 0.75);
@@ -479,37 +490,59 @@ void cane_centre_line(cairo_t* cr) {
     cairo_arc(cr, 89, 51, 24, kPi, 2 * kPi + 0.6);
 }
 
-void star_motif_path(cairo_t* cr) { star_path(cr, 50, 53.5, 45, 19.5); }
+void star_motif_path(cairo_t* cr) {
+    star_path(cr, 50, 53.5, 45, 19.5);
+}
 
 struct MotifStyle {
-    double design;                    // design box size
-    void (*path)(cairo_t*);           // filled outline (null for the cane, which is stroked)
-    Colour base_top, base_bottom;     // the colour under the bubbles
-    std::array<Colour, 5> bubbles;    // bright bubble colours
+    double design;                  // design box size
+    void (*path)(cairo_t*);         // filled outline (null for the cane, which is stroked)
+    Colour base_top, base_bottom;   // the colour under the bubbles
+    std::array<Colour, 5> bubbles;  // bright bubble colours
     std::uint64_t seed;
 };
 
 MotifStyle style_of(Motif m) {
     switch (m) {
         case Motif::Stocking:
-            return {150, stocking_path, rgb8(200, 20, 60), rgb8(120, 0, 40),
-                    {rgb8(255, 60, 90), rgb8(255, 140, 170), rgb8(255, 80, 40), rgb8(255, 210, 80), rgb8(190, 80, 255)},
+            return {150,
+                    stocking_path,
+                    rgb8(200, 20, 60),
+                    rgb8(120, 0, 40),
+                    {rgb8(255, 60, 90), rgb8(255, 140, 170), rgb8(255, 80, 40), rgb8(255, 210, 80),
+                     rgb8(190, 80, 255)},
                     0x5700C1ull};
         case Motif::Bow:
-            return {150, bow_path, rgb8(190, 20, 170), rgb8(100, 0, 110),
-                    {rgb8(255, 80, 220), rgb8(200, 110, 255), rgb8(255, 150, 230), rgb8(255, 70, 120), rgb8(120, 170, 255)},
+            return {150,
+                    bow_path,
+                    rgb8(190, 20, 170),
+                    rgb8(100, 0, 110),
+                    {rgb8(255, 80, 220), rgb8(200, 110, 255), rgb8(255, 150, 230),
+                     rgb8(255, 70, 120), rgb8(120, 170, 255)},
                     0xB0Bull};
         case Motif::Cross:
-            return {150, cross_path, rgb8(20, 160, 120), rgb8(0, 90, 90),
-                    {rgb8(60, 240, 170), rgb8(80, 220, 255), rgb8(170, 255, 90), rgb8(40, 190, 255), rgb8(255, 240, 110)},
+            return {150,
+                    cross_path,
+                    rgb8(20, 160, 120),
+                    rgb8(0, 90, 90),
+                    {rgb8(60, 240, 170), rgb8(80, 220, 255), rgb8(170, 255, 90), rgb8(40, 190, 255),
+                     rgb8(255, 240, 110)},
                     0xC2055ull};
         case Motif::CandyCane:
-            return {150, nullptr, rgb8(215, 20, 40), rgb8(140, 0, 25),
-                    {rgb8(255, 50, 60), rgb8(235, 20, 50), rgb8(255, 120, 130), rgb8(255, 90, 40), rgb8(90, 230, 130)},
+            return {150,
+                    nullptr,
+                    rgb8(215, 20, 40),
+                    rgb8(140, 0, 25),
+                    {rgb8(255, 50, 60), rgb8(235, 20, 50), rgb8(255, 120, 130), rgb8(255, 90, 40),
+                     rgb8(90, 230, 130)},
                     0xCA7Eull};
         case Motif::Star:
-            return {100, star_motif_path, rgb8(250, 170, 0), rgb8(220, 100, 0),
-                    {rgb8(255, 230, 60), rgb8(255, 170, 40), rgb8(255, 250, 170), rgb8(255, 120, 60), rgb8(120, 255, 120)},
+            return {100,
+                    star_motif_path,
+                    rgb8(250, 170, 0),
+                    rgb8(220, 100, 0),
+                    {rgb8(255, 230, 60), rgb8(255, 170, 40), rgb8(255, 250, 170),
+                     rgb8(255, 120, 60), rgb8(120, 255, 120)},
                     0x57A2ull};
     }
     throw std::logic_error("unknown motif");
@@ -520,8 +553,10 @@ void bubble(Picture& layer, double cx, double cy, double r, Colour c, float shin
     const double rim_w = std::max(0.9, r * 0.14);
     const double hx = cx - r * 0.38, hy = cy - r * 0.40, hr = std::max(0.8, r * 0.24);
     const Colour rim_col = mix(c, kWhite, 0.45f);
-    const int x0 = std::max(0, static_cast<int>(cx - r - 1)), x1 = std::min(layer.w, static_cast<int>(cx + r + 2));
-    const int y0 = std::max(0, static_cast<int>(cy - r - 1)), y1 = std::min(layer.h, static_cast<int>(cy + r + 2));
+    const int x0 = std::max(0, static_cast<int>(cx - r - 1)),
+              x1 = std::min(layer.w, static_cast<int>(cx + r + 2));
+    const int y0 = std::max(0, static_cast<int>(cy - r - 1)),
+              y1 = std::min(layer.h, static_cast<int>(cy + r + 2));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const double px = x + 0.5, py = y + 0.5;
@@ -533,7 +568,8 @@ void bubble(Picture& layer, double cx, double cy, double r, Colour c, float shin
             float a = static_cast<float>(0.30 + 0.42 * t * t * t);
             Colour col = c;
             // rim
-            const float ring = static_cast<float>(std::clamp(1.0 - std::abs(d - (r - rim_w)) / rim_w, 0.0, 1.0));
+            const float ring =
+                static_cast<float>(std::clamp(1.0 - std::abs(d - (r - rim_w)) / rim_w, 0.0, 1.0));
             col = mix(col, rim_col, ring);
             a = a + (0.92f - a) * ring;
             // highlight
@@ -572,7 +608,9 @@ Plane motif_shape(Motif m, const MotifStyle& st, int pixels) {
 
 }  // namespace
 
-int motif_size(Motif m) { return m == Motif::Star ? kStarSize : kCardSize; }
+int motif_size(Motif m) {
+    return m == Motif::Star ? kStarSize : kCardSize;
+}
 
 Picture draw_motif(Motif m, int pixels, const MotifLook& look) {
     const MotifStyle st = style_of(m);
@@ -584,12 +622,14 @@ Picture draw_motif(Motif m, int pixels, const MotifLook& look) {
     const Plane glow = scaled(blur(shape, look.glow_sigma * k), look.glow_gain);
     paint(pic, kWhite, glow, 1.0f);
 
-    if (look.dark_rim) paint(pic, rgb8(130, 62, 0), scaled(multiply(blur(shape, 2.5 * k), inverted(shape)), 3.0f));
+    if (look.dark_rim)
+        paint(pic, rgb8(130, 62, 0), scaled(multiply(blur(shape, 2.5 * k), inverted(shape)), 3.0f));
 
     // Base colour under the bubbles, top to bottom.
     Picture body(pixels, pixels);
     for (int y = 0; y < pixels; ++y) {
-        const Colour c = mix(st.base_top, st.base_bottom, static_cast<float>(y) / static_cast<float>(pixels));
+        const Colour c =
+            mix(st.base_top, st.base_bottom, static_cast<float>(y) / static_cast<float>(pixels));
         for (int x = 0; x < pixels; ++x) body.at(x, y) = {c.r, c.g, c.b, 1.0f};
     }
     // Bubbles: one per cell of a jittered grid so they cover the shape evenly,
@@ -617,9 +657,11 @@ Picture draw_motif(Motif m, int pixels, const MotifLook& look) {
         const double x = rng.range(0, st.design), y = rng.range(0, st.design);
         add(x, y, rng.range(2.5, 5.5) * s);
     }
-    std::stable_sort(bubbles.begin(), bubbles.end(), [](const B& a, const B& b) { return a.r > b.r; });
+    std::stable_sort(bubbles.begin(), bubbles.end(),
+                     [](const B& a, const B& b) { return a.r > b.r; });
     // Tiny bubbles get a dimmer highlight, or the surface turns to glitter at card size.
-    for (const B& b : bubbles) bubble(body, b.x, b.y, b.r, b.c, static_cast<float>(std::min(1.0, b.r / (7.0 * k * s))));
+    for (const B& b : bubbles)
+        bubble(body, b.x, b.y, b.r, b.c, static_cast<float>(std::min(1.0, b.r / (7.0 * k * s))));
 
     if (m == Motif::CandyCane) {
         // White diagonal stripes, the way a cane should look.

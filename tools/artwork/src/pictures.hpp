@@ -1,9 +1,9 @@
 // Every picture the game shows, drawn from scratch.
 #pragma once
 
-#include "raster.hpp"
-
 #include <string>
+
+#include "raster.hpp"
 
 namespace artwork {
 

@@ -13,7 +13,9 @@ std::uint64_t Rng::next() {
     return z ^ (z >> 31);
 }
 
-double Rng::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::uniform() {
+    return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 float Plane::get(int x, int y) const {
     x = std::clamp(x, 0, w - 1);
@@ -28,7 +30,8 @@ struct Surface {
     cairo_t* cr;
     Surface(cairo_format_t fmt, int w, int h)
         : s(cairo_image_surface_create(fmt, w, h)), cr(cairo_create(s)) {
-        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cairo surface");
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error("cairo surface");
     }
     ~Surface() {
         cairo_destroy(cr);
@@ -38,7 +41,9 @@ struct Surface {
     Surface& operator=(const Surface&) = delete;
 };
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -52,7 +57,8 @@ Plane coverage(int w, int h, const PathFn& draw) {
     const unsigned char* data = cairo_image_surface_get_data(surf.s);
     const int stride = cairo_image_surface_get_stride(surf.s);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.at(x, y) = static_cast<float>(data[y * stride + x]) / 255.0f;
+        for (int x = 0; x < w; ++x)
+            out.at(x, y) = static_cast<float>(data[y * stride + x]) / 255.0f;
     return out;
 }
 
@@ -96,7 +102,8 @@ Plane blur(const Plane& src, double sigma) {
             float acc = 0.0f;
             for (int i = -radius; i <= radius; ++i) {
                 const int sx = x + i;
-                if (sx >= 0 && sx < src.w) acc += src.at(sx, y) * kernel[static_cast<std::size_t>(i + radius)];
+                if (sx >= 0 && sx < src.w)
+                    acc += src.at(sx, y) * kernel[static_cast<std::size_t>(i + radius)];
             }
             tmp.at(x, y) = acc;
         }
@@ -105,7 +112,8 @@ Plane blur(const Plane& src, double sigma) {
             float acc = 0.0f;
             for (int i = -radius; i <= radius; ++i) {
                 const int sy = y + i;
-                if (sy >= 0 && sy < src.h) acc += tmp.at(x, sy) * kernel[static_cast<std::size_t>(i + radius)];
+                if (sy >= 0 && sy < src.h)
+                    acc += tmp.at(x, sy) * kernel[static_cast<std::size_t>(i + radius)];
             }
             out.at(x, y) = acc;
         }

@@ -16,14 +16,14 @@ namespace artwork {
 
 // Small, fixed-seed generator (splitmix64) so every run draws the same bubbles and snow.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next();
     // Uniform in [0, 1).
     double uniform();
     double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -45,7 +45,8 @@ struct Plane {
     std::vector<float> v;
 
     Plane() = default;
-    Plane(int width, int height) : w(width), h(height), v(static_cast<std::size_t>(width) * height, 0.0f) {}
+    Plane(int width, int height)
+        : w(width), h(height), v(static_cast<std::size_t>(width) * height, 0.0f) {}
     float& at(int x, int y) { return v[static_cast<std::size_t>(y) * w + x]; }
     float at(int x, int y) const { return v[static_cast<std::size_t>(y) * w + x]; }
     // Clamped read, handy for resampling.
@@ -62,7 +63,8 @@ struct Picture {
     std::vector<Pixel> px;
 
     Picture() = default;
-    Picture(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width) * height) {}
+    Picture(int width, int height)
+        : w(width), h(height), px(static_cast<std::size_t>(width) * height) {}
     Pixel& at(int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; }
     const Pixel& at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
 };
