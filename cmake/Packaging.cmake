@@ -1,6 +1,7 @@
-# `cpack -G DEB` in the build folder makes the Debian package of the game: version 1.00, section
-# games, its shared-library dependencies computed by dpkg-shlibdeps, and the Japanese face that
-# the score box is drawn with.
+# `cpack` in the build folder packages the game. On Linux, `cpack -G DEB` makes the Debian
+# package: version 1.00, section games, its shared-library dependencies computed by
+# dpkg-shlibdeps, and the Japanese face that the score box is drawn with. The Windows build makes
+# porukane-1.00-win64.zip, the game's one folder, and an installer where NSIS is at hand.
 set(CPACK_PACKAGE_NAME porukane)
 set(CPACK_PACKAGE_VERSION 1.00)
 set(CPACK_PACKAGE_VENDOR "The porukane developers")
@@ -13,6 +14,12 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "two at a time and find the pairs among five motifs: a pair is worth 10"
   "points and a miss costs 5. A music-box carol loops while you play, and a"
   "banner greets the cleared board.")
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+  return()
+endif()
+
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

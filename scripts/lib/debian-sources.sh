@@ -4,7 +4,6 @@
 #
 # The cache lives outside the tree: PORUKANE_CACHE, or ~/.cache/porukane.
 porukane_cache=${PORUKANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/porukane}
-script_name=$(basename "$0")
 
 # Lets apt see bookworm's source index: adds a deb-src entry beside the binary ones when there is
 # none, with the same keyring.
@@ -13,7 +12,7 @@ debian_sources_enable() {
     | grep -qx 'Sources bookworm main'; then
     return 0
   fi
-  cat >/etc/apt/sources.list.d/porukane-bookworm-src.sources <<'SOURCES'
+  as_root tee /etc/apt/sources.list.d/porukane-bookworm-src.sources >/dev/null <<'SOURCES'
 # Added by the porukane build scripts: the sources the Windows and web builds compile.
 Types: deb-src
 URIs: http://deb.debian.org/debian
@@ -27,7 +26,7 @@ Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
-  apt-get update -qq
+  as_root apt-get update -qq
 }
 
 # debian_source PACKAGE UPSTREAM-VERSION: prints the folder holding the unpacked source of

@@ -4,6 +4,8 @@
 //   card_finder find SHOT CARD-BACK          prints the centre "x y" of a fully visible card back
 //   card_finder gone SHOT CARD-BACK X Y R     succeeds when no whole card back lies within R px
 //                                            of a card whose centre was (X, Y)
+//   card_finder near SHOT CARD-BACK X Y R     prints the centre of a whole card back within R px
+//                                            of (X, Y), the nearest one
 // SHOT is a PNG of the window (ImageMagick's import); CARD-BACK the game's committed picture.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -52,7 +54,7 @@ bool backAt(const SDL_Surface* shot, const SDL_Surface* back, int x, int y) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: card_finder find|gone SHOT CARD-BACK [X Y R]\n");
+        std::fprintf(stderr, "usage: card_finder find|near|gone SHOT CARD-BACK [X Y R]\n");
         return 2;
     }
     const Surface shot = loadRgb(argv[2]);
@@ -66,6 +68,23 @@ int main(int argc, char** argv) {
                 }
         std::fprintf(stderr, "card_finder: no whole card back in %s\n", argv[2]);
         return 1;
+    }
+    if (std::strcmp(argv[1], "near") == 0 && argc == 7) {
+        const int cx = std::atoi(argv[4]) - back->w / 2, cy = std::atoi(argv[5]) - back->h / 2;
+        const int r = std::atoi(argv[6]);
+        int best = -1, bestX = 0, bestY = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x) {
+                const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if ((best < 0 || d < best) && backAt(shot.get(), back.get(), x, y)) {
+                    best = d;
+                    bestX = x;
+                    bestY = y;
+                }
+            }
+        if (best < 0) return 1;
+        std::printf("%d %d\n", bestX + back->w / 2, bestY + back->h / 2);
+        return 0;
     }
     if (std::strcmp(argv[1], "gone") == 0 && argc == 7) {
         const int cx = std::atoi(argv[4]) - back->w / 2, cy = std::atoi(argv[5]) - back->h / 2;

@@ -1,11 +1,14 @@
 // Reads back the resources windres compiles from src/platform/windows/porukane.rc (the icon and
 // the version information porukane.exe carries on Windows) and checks them field by field.
 // The .res file and the VS_VERSIONINFO tree are read by hand, with nothing from Windows.
+// PORUKANE_EXE in the environment names a linked ぽるかね.exe to read instead: its resource
+// section holds the same resources, in a directory tree instead of a list.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -130,8 +133,70 @@ std::vector<Resource> read_res(const Bytes& b) {
     return all;
 }
 
+// ------------------------------------------------------------------ the linked executable
+
+// The resources of a PE file: the .rsrc directory's three levels (type, name, language) and the
+// data each leaf points to. Only what a .res file also holds is filled in.
+std::vector<Resource> read_pe(const Bytes& b) {
+    const std::size_t pe = le32(b, 0x3C);
+    if (le32(b, pe) != 0x00004550) throw std::runtime_error("no PE signature");
+    const std::size_t coff = pe + 4, optional = coff + 20;
+    const std::uint16_t sections = le16(b, coff + 2);
+    const std::size_t directories = optional + (le16(b, optional) == 0x20B ? 112 : 96);
+    const std::uint32_t rsrc = le32(b, directories + 2 * 8);
+    const std::size_t section_table = optional + le16(b, coff + 16);
+    auto offset_of = [&](std::uint32_t rva) -> std::size_t {
+        for (std::size_t s = 0; s < sections; ++s) {
+            const std::size_t h = section_table + s * 40;
+            const std::uint32_t va = le32(b, h + 12),
+                                size = std::max(le32(b, h + 8), le32(b, h + 16));
+            if (rva >= va && rva < va + size) return le32(b, h + 20) + (rva - va);
+        }
+        throw std::runtime_error("address " + std::to_string(rva) + " is in no section");
+    };
+    const std::size_t base = offset_of(rsrc);
+    auto id_at = [&](std::uint32_t name) -> ResId {
+        if (!(name & 0x80000000u)) return static_cast<std::uint16_t>(name);
+        std::size_t at = base + (name & 0x7FFFFFFFu);
+        std::u16string s(le16(b, at), u'\0');
+        for (char16_t& c : s) c = le16(b, at += 2);
+        return s;
+    };
+    // Calls visit(name or id, offset) for each entry of the directory at `dir`.
+    auto entries = [&](std::size_t dir, auto&& visit) {
+        const std::size_t count = le16(b, dir + 12) + le16(b, dir + 14);
+        for (std::size_t e = 0; e < count; ++e)
+            visit(le32(b, dir + 16 + e * 8), le32(b, dir + 16 + e * 8 + 4));
+    };
+    std::vector<Resource> all;
+    entries(base, [&](std::uint32_t type, std::uint32_t names) {
+        entries(base + (names & 0x7FFFFFFFu), [&](std::uint32_t name, std::uint32_t languages) {
+            entries(base + (languages & 0x7FFFFFFFu),
+                    [&](std::uint32_t language, std::uint32_t leaf) {
+                        Resource r;
+                        r.type = id_at(type);
+                        r.name = id_at(name);
+                        r.language = static_cast<std::uint16_t>(language);
+                        const std::size_t data = offset_of(le32(b, base + leaf));
+                        const std::uint32_t size = le32(b, base + leaf + 4);
+                        if (data + size > b.size())
+                            throw std::runtime_error("resource data past the end");
+                        r.data.assign(b.begin() + static_cast<std::ptrdiff_t>(data),
+                                      b.begin() + static_cast<std::ptrdiff_t>(data + size));
+                        all.push_back(std::move(r));
+                    });
+        });
+    });
+    return all;
+}
+
+const char* linkedExe() {
+    return std::getenv("PORUKANE_EXE");
+}
+
 const std::vector<Resource>& resources() {
-    static const std::vector<Resource> all = read_res(load(PORUKANE_RES));
+    static const std::vector<Resource> all =
+        linkedExe() ? read_pe(load(linkedExe())) : read_res(load(PORUKANE_RES));
     return all;
 }
 
@@ -151,6 +216,7 @@ constexpr std::uint16_t ICON_GROUP = 1, ICON_IMAGE = 30001, VERSION_INFO = 1;
 constexpr std::uint16_t NEUTRAL = 0x0000, JAPANESE = 0x0411;
 
 TEST(WindowsResources, FileStartsWithTheEmptyEntry) {
+    if (linkedExe()) GTEST_SKIP() << "only a .res file starts with an empty entry";
     const Resource& first = resources().at(0);
     EXPECT_EQ(first.header_size, 32u);
     EXPECT_EQ(first.type, ResId{std::uint16_t{0}});
@@ -166,8 +232,8 @@ TEST(WindowsResources, FileStartsWithTheEmptyEntry) {
 TEST(WindowsResources, HoldsTheIconAndTheVersionInformationAndNothingElse) {
     using Entry = std::tuple<std::string, std::string, unsigned>;  // type, name, language
     std::vector<Entry> found;
-    for (std::size_t i = 1; i < resources().size(); ++i) {
-        const Resource& r = resources()[i];
+    for (const Resource& r : resources()) {
+        if (r.type == ResId{std::uint16_t{0}} && r.name == ResId{std::uint16_t{0}}) continue;
         found.emplace_back(describe(r.type), describe(r.name), r.language);
     }
     std::sort(found.begin(), found.end());

@@ -13,12 +13,14 @@ struct Wanted {
 };
 
 // In the order of preference. The registry of a Japanese Windows names the MS faces in Japanese,
-// other editions in English. MS UI Gothic shares MS PGothic's file and metrics; Yu Gothic UI and
-// Meiryo UI are the newer proportional Japanese faces.
-constexpr std::array<Wanted, 8> kWanted{{
+// other editions in English. MS UI Gothic shares MS PGothic's file and metrics; IPAPGothic is the
+// free proportional Gothic that Linux systems bring (Wine lists their fonts here); Yu Gothic UI
+// and Meiryo UI are the newer proportional Japanese faces of Windows.
+constexpr std::array<Wanted, 9> kWanted{{
     {"ＭＳ Ｐゴシック", true},
     {"MS PGothic", true},
     {"MS UI Gothic", true},
+    {"IPAPGothic", true},
     {"Yu Gothic UI", true},
     {"Meiryo UI", true},
     {"Segoe UI", false},

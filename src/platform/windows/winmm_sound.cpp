@@ -1,5 +1,7 @@
 #include "platform/windows/winmm_sound.h"
 
+#include "platform/windows/wave_file.h"
+
 namespace {
 // The game's own names for the flags, taken before <mmsystem.h> defines its macros of the same
 // names.
@@ -19,6 +21,7 @@ static_assert(kAsync == SND_ASYNC && kLoop == SND_LOOP, "the handlers' flags are
 namespace porukane {
 
 void WinmmSound::playSound(const char* name, std::uint32_t flags) {
+    if (name != nullptr && !looksLikeWaveFile(name)) return;
     PlaySoundA(name, nullptr, static_cast<DWORD>(flags));
 }
 

@@ -1,0 +1,31 @@
+# Installing Debian packages from the project's scripts: only what is missing, as root or through
+# a password-less sudo. Sourced by scripts/install-deps, scripts/build-windows and scripts/build-web.
+
+script_name=$(basename "$0")
+
+# as_root COMMAND...: runs COMMAND as root, or fails with one line saying what to run.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    sudo -n "$@"
+  else
+    echo "$script_name: need root for: $*" >&2
+    exit 1
+  fi
+}
+
+# apt_install PACKAGE...: installs the packages that are not installed yet; a second run costs a
+# dpkg query and nothing more.
+apt_install() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "$script_name: installing ${missing[*]}" >&2
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

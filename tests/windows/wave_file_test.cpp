@@ -1,0 +1,65 @@
+// Which sound names the Windows game hands to PlaySoundA: WAV files only, so that a missing or
+// foreign musicbox.wav leaves the game silent instead of playing the system's default sound.
+#include "platform/windows/wave_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace porukane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WaveFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("wave_file_test." + std::to_string(::getpid()) + "." +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(WaveFileTest, TellsWavFilesFromEverythingElse) {
+    const std::string header = std::string("RIFF") + std::string("\x24\x00\x00\x00", 4) + "WAVE";
+    struct Case {
+        const char* what;
+        std::string path;
+        bool wave;
+    };
+    const Case cases[] = {
+        {"a WAV file", write("tune.wav", header + "fmt " + std::string(20, '\0')), true},
+        {"a bare RIFF WAVE header", write("header.wav", header), true},
+        {"a missing file", (dir / "musicbox.wav").string(), false},
+        {"an empty file", write("empty.wav", ""), false},
+        {"a file shorter than the header", write("short.wav", "RIFF\x24\0\0\0WAV"), false},
+        {"another RIFF format", write("movie.wav", "RIFF\x24\0\0\0AVI LIST"), false},
+        {"an MP3 under the WAV name", write("mp3.wav", "ID3\x04\0\0\0\0\0\0\0\0\0\0"), false},
+        {"a text file", write("notes.wav", "musicbox tune goes here\n"), false},
+        {"a folder", dir.string(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(looksLikeWaveFile(c.path.c_str()), c.wave) << c.what;
+}
+
+TEST_F(WaveFileTest, PipeIsNoWavFileAndIsNotOpened) {
+    // Opening a pipe for reading blocks until a writer comes: the check must not open it.
+    const fs::path fifo = dir / "musicbox.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(looksLikeWaveFile(fifo.c_str()));
+}
+
+}  // namespace
+}  // namespace porukane

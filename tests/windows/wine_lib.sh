@@ -1,0 +1,57 @@
+# Helpers for playing the Windows game under Wine on Xvfb, sourced by the Wine tests after
+# tests/e2e/lib.sh. Each test gets a fresh Wine prefix and HOME in its own working folder, with
+# the package unzipped there as a player would.
+
+# wine_prepare ZIP: a working folder ($work) with the zip's folder unpacked ($game_dir), a new
+# WINEPREFIX and HOME, and ALSA sending whatever Wine plays to $work/audio.raw. On exit the game
+# and Wine are ended and the folder removed.
+wine_prepare() {
+  work=$(mktemp -d)
+  trap 'stop_game; WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+  export HOME=$work/home WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+  # No Mono or Gecko: the game needs neither, and nothing may be fetched.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
+  mkdir -p "$HOME"
+  cat >"$HOME/.asoundrc" <<ASOUNDRC
+pcm.!default { type file slave.pcm "null" file "$work/audio.raw" format "raw" }
+pcm.null { type null }
+ASOUNDRC
+  (cd "$work" && unzip -q "$1") || fail "cannot unzip $1"
+  game_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'porukane-*')
+  [ -n "$game_dir" ] || fail "the zip holds no porukane-* folder"
+  wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -3 "$work/wineboot.log")"
+  wineserver -w
+}
+
+# wine_start_game: starts ぽるかね.exe in the game's folder, as Explorer does, with winmm's calls
+# logged to $work/winmm.log. Sets $pid.
+wine_start_game() {
+  (cd "$game_dir" && exec env WINEDEBUG=+winmm wine ./ぽるかね.exe >"$work/stdout" 2>"$work/winmm.log") &
+  pid=$!
+}
+
+# wine_wait_window: the game's window, found by its caption. Sets $wid.
+wine_wait_window() {
+  wid=
+  for _ in $(seq 600); do
+    wid=$(timeout 2 xdotool search --onlyvisible --name '^ぽるかね$' 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed: $(tail -5 "$work/winmm.log")"
+    sleep 0.1
+  done
+  fail "no window named ぽるかね"
+}
+
+# other_windows: visible windows besides the game's (a message box would be one).
+other_windows() {
+  timeout 5 xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$wid" || true
+}
+
+# shoot NAME: a screenshot of the client area, $work/NAME.png.
+shoot() { /usr/bin/import -window "$wid" "$work/$1.png"; }
+
+# playsound_calls: the PlaySoundA calls winmm logged, as "flags name" lines.
+playsound_calls() {
+  sed -n 's/.*MULTIMEDIA_PlaySound pszSound=.*fdwSound=\([0-9A-Fa-f]*\).*/\1/p' "$work/winmm.log"
+}
