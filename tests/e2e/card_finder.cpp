@@ -1,7 +1,8 @@
 // Looks at a screenshot of the game's window as a player does: where is a face-down card that
 // nothing covers, and is the card back still there after a click?
 //
-//   card_finder find SHOT CARD-BACK          prints the centre "x y" of a fully visible card back
+//   card_finder find SHOT CARD-BACK [X Y]... prints the centre "x y" of a fully visible card back,
+//                                            away from face-up cards centred at the (X, Y)s
 //   card_finder gone SHOT CARD-BACK X Y R     succeeds when no whole card back lies within R px
 //                                            of a card whose centre was (X, Y)
 //   card_finder near SHOT CARD-BACK X Y R     prints the centre of a whole card back within R px
@@ -59,10 +60,20 @@ int main(int argc, char** argv) {
     }
     const Surface shot = loadRgb(argv[2]);
     const Surface back = loadRgb(argv[3]);
-    if (std::strcmp(argv[1], "find") == 0) {
+    if (std::strcmp(argv[1], "find") == 0 && argc % 2 == 0) {
+        // A face-up card takes clicks all over its rectangle, its transparent parts too: a back
+        // seen through them is not clickable. Those cards' centres follow; keep clear of them.
+        auto clear = [&](int cx, int cy) {
+            for (int i = 4; i + 1 < argc; i += 2)
+                if (std::abs(cx - std::atoi(argv[i])) < 160 &&
+                    std::abs(cy - std::atoi(argv[i + 1])) < 160)
+                    return false;
+            return true;
+        };
         for (int y = 0; y + back->h <= shot->h; ++y)
             for (int x = 0; x + back->w <= shot->w; ++x)
-                if (backAt(shot.get(), back.get(), x, y)) {
+                if (clear(x + back->w / 2, y + back->h / 2) &&
+                    backAt(shot.get(), back.get(), x, y)) {
                     std::printf("%d %d\n", x + back->w / 2, y + back->h / 2);
                     return 0;
                 }

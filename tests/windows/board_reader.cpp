@@ -120,16 +120,27 @@ int backs(const SDL_Surface* shot) {
 int motif(const SDL_Surface* shot, int cx, int cy, int r) {
     const Surface back = decodePicture(Picture::CardBack, kFormat);
     const int x0 = cx - back->w / 2, y0 = cy - back->h / 2;
+    // The nearest match: another card face up close by must not be taken for this one. A card
+    // that drifted under another may show only part of its motif: most of it is enough, the five
+    // motifs differ in every colour.
+    int found = -1, nearest = 0;
     for (int m = 0; m < kMotifCount; ++m) {
         const Surface picture =
             decodePicture(static_cast<Picture>(int(Picture::Stocking) + m), kFormat);
         for (int y = y0 - r; y <= y0 + r; ++y)
-            for (int x = x0 - r; x <= x0 + r; ++x)
-                if (matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 9) >= 0.9 &&
-                    matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 2) >= 0.9) {
-                    std::printf("%d\n", m);
-                    return 0;
+            for (int x = x0 - r; x <= x0 + r; ++x) {
+                const int d = (x - x0) * (x - x0) + (y - y0) * (y - y0);
+                if (found >= 0 && d >= nearest) continue;
+                if (matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 9) >= 0.6 &&
+                    matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 2) >= 0.6) {
+                    found = m;
+                    nearest = d;
                 }
+            }
+    }
+    if (found >= 0) {
+        std::printf("%d\n", found);
+        return 0;
     }
     std::fprintf(stderr, "board_reader: no motif face up near %d %d\n", cx, cy);
     return 1;

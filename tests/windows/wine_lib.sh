@@ -7,7 +7,8 @@
 # and Wine are ended and the folder removed.
 wine_prepare() {
   work=$(mktemp -d)
-  trap 'stop_game; WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+  # PORUKANE_KEEP_WORK=1 keeps the folder (screenshots, logs) for a look after a failure.
+  trap 'stop_game; WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null; [ -n "${PORUKANE_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
   export HOME=$work/home WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
   # No Mono or Gecko: the game needs neither, and nothing may be fetched.
   export WINEDLLOVERRIDES="mscoree,mshtml="
