@@ -10,7 +10,10 @@ find_program(PORUKANE_MAKENSIS makensis)
 if(PORUKANE_MAKENSIS)
   list(APPEND CPACK_GENERATOR NSIS)
   set(CPACK_NSIS_EXECUTABLE ${PORUKANE_MAKENSIS})
+  # The names are Japanese: a Unicode installer, which NSIS 3 makes only when asked.
+  set(CPACK_NSIS_DEFINES "Unicode true")
   set(CPACK_PACKAGE_INSTALL_DIRECTORY porukane)
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")  # a 64-bit game: not under "Program Files (x86)"
   set(CPACK_NSIS_PACKAGE_NAME "ぽるかね")
   set(CPACK_NSIS_DISPLAY_NAME "ぽるかね")
   set(CPACK_NSIS_INSTALLED_ICON_NAME "ぽるかね.exe")

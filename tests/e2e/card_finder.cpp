@@ -62,11 +62,12 @@ int main(int argc, char** argv) {
     const Surface back = loadRgb(argv[3]);
     if (std::strcmp(argv[1], "find") == 0 && argc % 2 == 0) {
         // A face-up card takes clicks all over its rectangle, its transparent parts too: a back
-        // seen through them is not clickable. Those cards' centres follow; keep clear of them.
+        // seen through them is not clickable. Those cards' centres follow: the click point keeps
+        // out of their 150 px rectangles, with room for a little drift.
         auto clear = [&](int cx, int cy) {
             for (int i = 4; i + 1 < argc; i += 2)
-                if (std::abs(cx - std::atoi(argv[i])) < 160 &&
-                    std::abs(cy - std::atoi(argv[i + 1])) < 160)
+                if (std::abs(cx - std::atoi(argv[i])) < 100 &&
+                    std::abs(cy - std::atoi(argv[i + 1])) < 100)
                     return false;
             return true;
         };

@@ -5,7 +5,9 @@
 //   board_reader board SHOT              succeeds when the board picture shows around the cards
 //   board_reader backs SHOT              prints how many card backs have a whole corner in sight
 //   board_reader motif SHOT X Y R        prints the motif (0..4) face up on the card whose centre
-//                                        was (X, Y), looked for within R px of it
+//                                        was (X, Y), looked for within R px of it, and the card's
+//                                        centre now: "motif x y"
+//   board_reader banner SHOT             succeeds when the banner shows
 //   board_reader texts SHOT FACE...      prints the score shown and the face it is drawn in, and
 //                                        succeeds when "SCORE" and the score match that face
 // SHOT is a PNG of the window's client area (ImageMagick's import).
@@ -13,6 +15,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,7 +126,7 @@ int motif(const SDL_Surface* shot, int cx, int cy, int r) {
     // The nearest match: another card face up close by must not be taken for this one. A card
     // that drifted under another may show only part of its motif: most of it is enough, the five
     // motifs differ in every colour.
-    int found = -1, nearest = 0;
+    int found = -1, nearest = 0, foundX = 0, foundY = 0;
     for (int m = 0; m < kMotifCount; ++m) {
         const Surface picture =
             decodePicture(static_cast<Picture>(int(Picture::Stocking) + m), kFormat);
@@ -135,15 +138,27 @@ int motif(const SDL_Surface* shot, int cx, int cy, int r) {
                     matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 2) >= 0.6) {
                     found = m;
                     nearest = d;
+                    foundX = x;
+                    foundY = y;
                 }
             }
     }
     if (found >= 0) {
-        std::printf("%d\n", found);
+        std::printf("%d %d %d\n", found, foundX + back->w / 2, foundY + back->h / 2);
         return 0;
     }
     std::fprintf(stderr, "board_reader: no motif face up near %d %d\n", cx, cy);
     return 1;
+}
+
+int banner(const SDL_Surface* shot) {
+    const BoardWindow form{boardLayout()};
+    const Surface picture = decodePicture(Picture::Banner, kFormat);
+    const double share = matchShare(
+        shot, picture.get(), int(std::lround(boardToPixelsX(form.Clear.left))),
+        int(std::lround(boardToPixelsY(form.Clear.top))), 0, 0, picture->w, picture->h, 2);
+    std::printf("%.0f%% of the banner shows\n", share * 100);
+    return share >= 0.98 ? 0 : 1;
 }
 
 // Pixels of the rectangle where the shot and the painted board differ clearly.
@@ -215,6 +230,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     if (mode == "board") return board(shot.get());
     if (mode == "backs") return backs(shot.get());
+    if (mode == "banner") return banner(shot.get());
     if (mode == "motif" && argc == 6)
         return motif(shot.get(), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (mode == "texts" && argc >= 4) return texts(shot.get(), {argv + 3, argv + argc});
