@@ -1,8 +1,10 @@
 // Looks at a screenshot of the game's window as a player does: where is a face-down card that
 // nothing covers, and is the card back still there after a click?
 //
-//   card_finder find SHOT CARD-BACK [X Y]... prints the centre "x y" of a fully visible card back,
-//                                            away from face-up cards centred at the (X, Y)s
+//   card_finder find SHOT CARD-BACK [CLEAR X Y...]
+//                                            prints the centre "x y" of a fully visible card back
+//                                            whose centre is CLEAR px or more (across or down)
+//                                            from each (X, Y)
 //   card_finder gone SHOT CARD-BACK X Y R     succeeds when no whole card back lies within R px
 //                                            of a card whose centre was (X, Y)
 //   card_finder near SHOT CARD-BACK X Y R     prints the centre of a whole card back within R px
@@ -60,14 +62,13 @@ int main(int argc, char** argv) {
     }
     const Surface shot = loadRgb(argv[2]);
     const Surface back = loadRgb(argv[3]);
-    if (std::strcmp(argv[1], "find") == 0 && argc % 2 == 0) {
-        // A face-up card takes clicks all over its rectangle, its transparent parts too: a back
-        // seen through them is not clickable. Those cards' centres follow: the click point keeps
-        // out of their 150 px rectangles, with room for a little drift.
+    if (std::strcmp(argv[1], "find") == 0 && (argc == 4 || argc % 2 == 1)) {
+        // Cards to keep clear of: CLEAR px around each of their centres, both ways.
+        const int keepClear = argc > 4 ? std::atoi(argv[4]) : 0;
         auto clear = [&](int cx, int cy) {
-            for (int i = 4; i + 1 < argc; i += 2)
-                if (std::abs(cx - std::atoi(argv[i])) < 100 &&
-                    std::abs(cy - std::atoi(argv[i + 1])) < 100)
+            for (int i = 5; i + 1 < argc; i += 2)
+                if (std::abs(cx - std::atoi(argv[i])) < keepClear &&
+                    std::abs(cy - std::atoi(argv[i + 1])) < keepClear)
                     return false;
             return true;
         };

@@ -191,9 +191,11 @@ int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
                              openFontAtPoints(face, layout.SCORE.fontPoints));
         BoardWindow form{layout};
         for (auto& card : form.box) card.visible = false;
-        for (int value = -200; value <= 200; value += 5) {
+        bool full = true;  // after the first, each paint redraws just the score box
+        for (int value = -500; value <= 100; value += 5) {
             form.SCORE.text = std::to_string(value);
-            painter.paint(form, painted.get(), true);
+            painter.paint(form, painted.get(), full);
+            full = false;
             const int d = differing(shot, painted.get(), score);
             if (d < best.differing) {
                 second = best;

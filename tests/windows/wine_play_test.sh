@@ -38,17 +38,31 @@ read -r score face <<<"$texts"
 echo "opened: 1233 x 772, board, $backs card backs with a corner in sight, SCORE and 0 in $face"
 
 # The tune: the call the game makes, and samples reaching the sound device.
-for _ in $(seq 100); do [ -s "$work/audio.raw" ] && audible "$work/audio.raw" && break; sleep 0.1; done
+for _ in $(seq 100); do [ "$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)" -ge 65536 ] && break; sleep 0.1; done
 grep -q 'MULTIMEDIA_PlaySound pszSound=.*fdwSound=00000009' "$work/winmm.log" || fail "no PlaySoundA(..., 9)"
 grep -q 'proc_PlaySound SoundName=L"musicbox.wav"' "$work/winmm.log" || fail "PlaySoundA was not given musicbox.wav"
 audible "$work/audio.raw" || fail "the tune was not heard"
+# What reached the device is the tune itself: the capture starts with the samples of the file.
+wav=$game_dir/musicbox.wav
+data=$(($(grep -obUa 'data' "$wav" | head -n 1 | cut -d: -f1) + 8))
+cmp -s -n 65536 "$work/audio.raw" <(tail -c +$((data + 1)) "$wav") \
+  || fail "the sound heard is not musicbox.wav's ($(stat -c %s "$work/audio.raw") bytes captured)"
 
 # click X Y: a left click on the client area at (X, Y).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
 # read_motif NAME X Y: the motif face up on the card that was centred at (X, Y) in NAME.png;
-# sets $motif and the card's centre now, $x $y.
+# sets $motif and the card's centre now, $x $y. Between two screenshots a card drifts up to
+# ~100 px now and then; the nearest face-up card is taken. A card can drift under another for a
+# while: then it is looked for again in new screenshots.
 read_motif() {
-  read -r motif x y < <("$reader" motif "$work/$1.png" "$2" "$3" 70) || fail "$1: no card face up at $2 $3"
+  local try shot=$1
+  for try in $(seq 12); do
+    if read -r motif x y < <("$reader" motif "$work/$shot.png" "$2" "$3" 110); then return 0; fi
+    sleep 0.5
+    shot=$1-again
+    shoot "$shot"
+  done
+  fail "$1: no card face up at $2 $3"
 }
 # follow NAME PICK...: the face-up picks named ("first", "second") as NAME.png shows them now: their
 # centres ($first_x $first_y, $second_x $second_y) follow the cards' drift.
@@ -57,15 +71,19 @@ follow() {
   shift
   for pick in "$@"; do
     local xvar=${pick}_x yvar=${pick}_y
-    if read -r m px py < <("$reader" motif "$work/$name.png" "${!xvar}" "${!yvar}" 60 2>/dev/null); then
+    if read -r m px py < <("$reader" motif "$work/$name.png" "${!xvar}" "${!yvar}" 100 2>/dev/null); then
       printf -v "$xvar" %s "$px"
       printf -v "$yvar" %s "$py"
     fi
   done
 }
-# clear_of PICK...: the finder's arguments that keep clicks off the face-up picks named.
+# clear_of PICK...: the finder's arguments that keep clicks off the face-up picks named: a face-up
+# card takes clicks all over its 150 px rectangle, its transparent parts too, so a back seen
+# through them is not clickable. For a settling click (both picks named) the card clicked keeps
+# out of the picks' whole rectangles: picks that turn face down again would cover its motif.
 clear_of() {
   local pick
+  [ $# -eq 2 ] && echo 175 || echo 100
   for pick in "$@"; do
     local xvar=${pick}_x yvar=${pick}_y
     echo "${!xvar} ${!yvar}"
@@ -81,7 +99,12 @@ turn() {
     shoot "$name-before"
     follow "$name-before" "$@"
     # shellcheck disable=SC2046
-    if read -r x y < <("$finder" find "$work/$name-before.png" "$cardback" $(clear_of "$@")); then
+    local keep
+    keep=$(clear_of "$@")
+    # Late in a game the few cards left may all lie near the picks: after 10 s, only the click
+    # point keeps clear of them.
+    [ "$try" -le 20 ] || keep=$(sed '1s/.*/100/' <<<"$keep")
+    if read -r x y < <("$finder" find "$work/$name-before.png" "$cardback" $keep); then
       click "$x" "$y"
       shoot "$name"
       read_motif "$name" "$x" "$y"
@@ -91,56 +114,99 @@ turn() {
   done
   fail "$name: no face-down card in sight for 20 s"
 }
-# turn_near NAME X Y: as turn (clear of the first pick), but the face-down card nearest (X, Y)
-# when one lies close by.
+# turn_near NAME X Y PICK...: as turn, but the face-down card nearest (X, Y) when one lies close by
+# and clear of the picks named.
 turn_near() {
-  shoot "$1-before"
-  follow "$1-before" first
-  local nx ny
-  if read -r nx ny < <("$finder" near "$work/$1-before.png" "$cardback" "$2" "$3" 60) &&
-    [ $(((nx - first_x) * (nx - first_x) >= 100 * 100 || (ny - first_y) * (ny - first_y) >= 100 * 100)) -eq 1 ]; then
+  local name=$1 tx=$2 ty=$3
+  shift 3
+  shoot "$name-before"
+  follow "$name-before" "$@"
+  local nx ny keep pick
+  keep=$(clear_of "$@" | head -n 1)
+  if read -r nx ny < <("$finder" near "$work/$name-before.png" "$cardback" "$tx" "$ty" 80); then
+    for pick in "$@"; do
+      local xvar=${pick}_x yvar=${pick}_y
+      if [ $(((nx - ${!xvar}) ** 2 < keep ** 2 && (ny - ${!yvar}) ** 2 < keep ** 2)) -eq 1 ]; then
+        turn "$name" "$@"
+        return
+      fi
+    done
     click "$nx" "$ny"
-    shoot "$1"
-    read_motif "$1" "$nx" "$ny"
+    shoot "$name"
+    read_motif "$name" "$nx" "$ny"
   else
-    turn "$1" first
+    turn "$name" "$@"
   fi
 }
 
-# Misses turn their cards face down where they lie: remembered by motif, they make later pairs.
-declare -A seen_x seen_y
+# What a player remembers: the cards seen face up that turned face down again, "motif x y" each.
+# Positions go stale as the cards drift, so a remembered card is looked for near where it was.
+memory=()
+remember() { memory+=("$1 $2 $3"); }
+# forget_near X Y: the card just turned is no longer face down where it was remembered.
+forget_near() {
+  local kept=() entry m mx my
+  for entry in "${memory[@]}"; do
+    read -r m mx my <<<"$entry"
+    [ $(((mx - $1) ** 2 + (my - $2) ** 2 < 120 ** 2)) -eq 1 ] || kept+=("$entry")
+  done
+  memory=("${kept[@]}")
+}
+# recall MOTIF: the position of a remembered card with MOTIF; fails when there is none.
+recall() {
+  local entry m mx my
+  for entry in "${memory[@]}"; do
+    read -r m mx my <<<"$entry"
+    [ "$m" = "$1" ] && echo "$mx $my" && return 0
+  done
+  return 1
+}
+# known_pair: a position of a remembered card whose partner is remembered too.
+known_pair() {
+  local entry m mx my
+  for entry in "${memory[@]}"; do
+    read -r m mx my <<<"$entry"
+    [ "$(printf '%s\n' "${memory[@]}" | grep -c "^$m ")" -ge 2 ] && echo "$mx $my" && return 0
+  done
+  return 1
+}
+
 expected=0 pairs=0 misses=0 settle=0
 turn first
 first=$motif first_x=$x first_y=$y
 while [ "$pairs" -lt 10 ]; do
   settle=$((settle + 1))
   [ "$settle" -le 80 ] || fail "the board is not clear after 80 settling clicks ($pairs pairs, $misses misses)"
-  if [ -n "${seen_x[$first]:-}" ]; then
-    turn_near "second-$settle" "${seen_x[$first]}" "${seen_y[$first]}"
+  if read -r rx ry < <(recall "$first"); then
+    turn_near "second-$settle" "$rx" "$ry" first
   else
     turn "second-$settle" first
   fi
   second=$motif second_x=$x second_y=$y
+  forget_near "$x" "$y"
   follow "second-$settle" first
   if [ "$pairs" -eq 9 ]; then
     # The last two cards, both face up: the settling click can only fall on one of them.
     [ "$first" = "$second" ] || fail "the last two cards show motifs $first and $second"
     click "$first_x" "$first_y"
     shoot "settle-$settle"
+  elif read -r rx ry < <(known_pair); then
+    turn_near "settle-$settle" "$rx" "$ry" first second
   else
     turn "settle-$settle" first second
   fi
+  [ "$pairs" -eq 9 ] || forget_near "$x" "$y"
   if [ "$first" = "$second" ]; then
     expected=$((expected + 10)) pairs=$((pairs + 1))
-    unset "seen_x[$first]" "seen_y[$first]"
   else
     expected=$((expected - 5)) misses=$((misses + 1))
-    seen_x[$first]=$first_x seen_y[$first]=$first_y
-    seen_x[$second]=$second_x seen_y[$second]=$second_y
+    remember "$first" "$first_x" "$first_y"
+    remember "$second" "$second_x" "$second_y"
   fi
   read -r score _ < <("$reader" texts "$work/settle-$settle.png" "$face" 2>"$work/texts.log") \
     || fail "settle $settle: the score box is unreadable ($(cat "$work/texts.log"))"
   [ "$score" = "$expected" ] || fail "settle $settle: motifs $first and $second, score $score, not $expected"
+  echo "settle $settle: motifs $first and $second, score $score; ${#memory[@]} cards remembered"
   first=$motif first_x=$x first_y=$y
 done
 echo "played: $settle settling clicks, $pairs pairs, $misses misses, score $expected as shown"
