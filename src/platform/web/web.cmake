@@ -1,0 +1,20 @@
+# The game for the browser: game.js and game.wasm. scripts/build-web puts them into the site beside
+# the page (index.html), the tune and the face.
+set_target_properties(porukane PROPERTIES OUTPUT_NAME game SUFFIX .js)
+
+# The libraries are static only; their configurations name them with a "-static" suffix.
+foreach(lib IN ITEMS SDL2_image SDL2_ttf SDL2_mixer)
+  if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
+    add_library(${lib}::${lib} INTERFACE IMPORTED)
+    set_target_properties(${lib}::${lib} PROPERTIES INTERFACE_LINK_LIBRARIES ${lib}::${lib}-static)
+  endif()
+endforeach()
+target_link_options(porukane PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  # main, and the board's state for the browser tests
+  -sEXPORTED_FUNCTIONS=_main,_porukane_board_state
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js)
+set_property(TARGET porukane APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js)
