@@ -33,11 +33,11 @@ function serve(replace = {}) {
   const served = [];
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    const file = normalize(join(site, path === '/' ? 'index.html' : path));
     let body = null;
     if (path in replace) {
       body = replace[path];
     } else {
-      const file = normalize(join(site, path === '/' ? 'index.html' : path));
       if (file.startsWith(normalize(site)) && statSync(file, { throwIfNoEntry: false })?.isFile())
         body = readFileSync(file);
     }
@@ -46,7 +46,7 @@ function serve(replace = {}) {
       res.end('not found');
       return;
     }
-    const headers = { 'Content-Type': types[extname(path)] || 'application/octet-stream' };
+    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       body = gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
@@ -93,7 +93,7 @@ function watchAudioOutput() {
   };
 }
 
-async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewport } = {}) {
+async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewport, before } = {}) {
   const server = await serve(replace);
   const profile = mkdtempSync(join(tmpdir(), 'porukane-chromium-'));
   const browser = await puppeteer.launch({
@@ -103,7 +103,8 @@ async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewpor
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-default-apps', '--disable-extensions', '--mute-audio',
-      ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : []), ...extraArgs],
+      autoplay ? '--autoplay-policy=no-user-gesture-required' : '--autoplay-policy=user-gesture-required',
+      ...extraArgs],
   });
   const page = await browser.newPage();
   await page.setViewport(viewport || { width: 1400, height: 900 });
@@ -113,6 +114,7 @@ async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewpor
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   await page.evaluateOnNewDocument(watchAudioOutput);
+  if (before) await page.evaluateOnNewDocument(before);
   const close = async () => {
     await browser.close();
     await server.close();
@@ -396,7 +398,6 @@ await check('the click rules: a double-click counts once, a release off the card
     s = await state(t.page);
     i = others.find((k) => exposedPoint(s, k));
     p = await toPage(t.page, exposedPoint(s, i));
-    await t.page.mouse.click(p.x, p.y);
     await t.page.mouse.click(p.x, p.y, { count: 2 });
     await sleep(550);
     s = await state(t.page);
@@ -479,7 +480,7 @@ for (const [name, replacement] of [['missing (404)', null], ['not a WAV', Buffer
 }
 
 await check('a browser without WebAssembly: one line instead of a blank canvas', async () => {
-  const t = await openPage({ extraArgs: ['--js-flags=--noexpose_wasm'] });
+  const t = await openPage({ before: () => { delete window.WebAssembly; } });
   try {
     await t.page.goto(t.server.url);
     await t.page.waitForSelector('#trouble', { timeout: 5000 });

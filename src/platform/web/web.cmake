@@ -16,5 +16,10 @@ target_link_options(porukane PRIVATE
   # main, and the board's state for the browser tests
   -sEXPORTED_FUNCTIONS=_main,_porukane_board_state
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  # What SDL's audio asks of emscripten's JavaScript library: resuming the audio context on the
+  # first click or key, and calling its callback. In a response file: their names begin with "$",
+  # which CMake would escape.
+  @${CMAKE_CURRENT_SOURCE_DIR}/platform/web/library-functions.rsp
   --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js)
-set_property(TARGET porukane APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js)
+set_property(TARGET porukane APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/library-functions.rsp)
