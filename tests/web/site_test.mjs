@@ -103,7 +103,7 @@ async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewpor
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-default-apps', '--disable-extensions', '--mute-audio',
-      autoplay ? '--autoplay-policy=no-user-gesture-required' : '--autoplay-policy=user-gesture-required',
+      autoplay ? '--autoplay-policy=no-user-gesture-required' : '--autoplay-policy=document-user-activation-required',
       ...extraArgs],
   });
   const page = await browser.newPage();
@@ -211,7 +211,9 @@ async function picturePixels(page, file, type) {
 
 // --- The checks ------------------------------------------------------------------------------
 const results = [];
+const only = process.env.PORUKANE_ONLY ? new RegExp(process.env.PORUKANE_ONLY) : null;
 async function check(name, body) {
+  if (only && !only.test(name)) return;
   const started = Date.now();
   try {
     await body();
@@ -434,18 +436,27 @@ await check('a smaller, zoomed page: the board scales with its aspect kept and c
 await check('sound held back until the first click: the line says so, then goes', async () => {
   const t = await openPage({ autoplay: false });
   try {
+    // Puppeteer's own evaluate() runs as a user gesture, which would let the sound play: this
+    // check looks through the protocol without one until it clicks.
+    const cdp = await t.page.createCDPSession();
+    const look = async (expression) => (await cdp.send('Runtime.evaluate',
+      { expression, returnByValue: true, userGesture: false })).result.value;
     await t.page.goto(t.server.url);
-    await boardShown(t.page);
+    const deadline = Date.now() + 20000;
+    while (!(await look('!!(window.Module && Module.SDL2 && Module.SDL2.audioContext)'))) {
+      expect(Date.now() < deadline, 'no audio context: the tune never arrived');
+      await sleep(100);
+    }
     await sleep(700);
-    const line = () => t.page.evaluate(() => {
-      const e = document.getElementById('sound');
-      return e.hidden ? '' : e.textContent;
-    });
-    const text = await line();
+    expect(!(await look('navigator.userActivation.hasBeenActive')), 'the page counts as clicked');
+    expect((await look('Module.SDL2.audioContext.state')) === 'suspended', 'sound not held back');
+    const line = "(e => e.hidden ? '' : e.textContent)(document.getElementById('sound'))";
+    const text = await look(line);
     expect(/音楽/.test(text) && /music/i.test(text), `the line: "${text}"`);
-    expect((await t.page.evaluate(() => window.porukaneLevel())) === 0, 'music before any click');
+    expect((await look('window.porukaneLevel()')) === 0, 'music before any click');
+
     await clickSomeCard(t.page, [...Array(20).keys()]);
-    expect((await line()) === '', 'the line stayed after the click');
+    expect((await look(line)) === '', 'the line stayed after the click');
     await t.page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 10000, polling: 50 });
   } finally {
     await t.close();
