@@ -26,9 +26,6 @@ namespace {
 constexpr int kTicksPerSecond = 64;
 // Once the board is cleared, a second's worth of ticks is run at each wake-up.
 constexpr int kSettledTicksPerWake = kTicksPerSecond;
-// The window surface's format on a 24-bit X display; the pictures are decoded into it before the
-// window exists, and decoded again should the window's format turn out to be another.
-constexpr Uint32 kLikelyScreenFormat = SDL_PIXELFORMAT_RGB888;
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -253,8 +250,10 @@ BoardApp::~BoardApp() {
 std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& handlers) {
     // The pictures and fonts are made meanwhile on a worker thread (where there are threads).
     Drawing made;
+    // The pictures are decoded into the window surface's likely format before the window exists,
+    // and decoded again should its format turn out to be another.
     const std::function<void()> drawingMade =
-        startBeside([&made, &layout] { made = prepareDrawing(layout, kLikelyScreenFormat); });
+        startBeside([&made, &layout] { made = prepareDrawing(layout, likelyWindowPixelFormat()); });
     auto giveUp = [&drawingMade, &made] {
         drawingMade();
         made = Drawing{};  // its fonts close before TTF_Quit

@@ -1,4 +1,6 @@
 // The desktop's side of host.h: a worker thread, and a resizable window.
+#include <SDL.h>
+
 #include <future>
 #include <memory>
 
@@ -17,6 +19,10 @@ std::function<void()> startBeside(std::function<void()> job) {
 
 bool windowResizable() {
     return true;
+}
+
+std::uint32_t likelyWindowPixelFormat() {
+    return SDL_PIXELFORMAT_RGB888;
 }
 
 }  // namespace porukane
