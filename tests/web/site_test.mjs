@@ -433,6 +433,44 @@ await check('a smaller, zoomed page: the board scales with its aspect kept and c
   }
 });
 
+await check('ticks: 64 a second by the page\'s clock, none caught up after a hidden spell', async () => {
+  const t = await openPage();
+  try {
+    await t.page.goto(t.server.url);
+    await boardShown(t.page);
+    const sample = () => t.page.evaluate(() => [performance.now(),
+      JSON.parse(Module.UTF8ToString(Module._porukane_board_state())).ticks]);
+    const [t0, n0] = await sample();
+    await sleep(3000);
+    const [t1, n1] = await sample();
+    const rate = ((n1 - n0) * 1000) / (t1 - t0);
+    console.log(`  ${rate.toFixed(1)} ticks a second`);
+    // At most 64 (and a tick's rounding); frames a loaded machine skips may drop a few.
+    expect(rate <= 65 && rate >= 48, `${rate.toFixed(1)} ticks a second`);
+
+    // Another tab in front: this one is hidden and gets no frames. Back in front, the ticks it
+    // missed are not caught up in a burst.
+    const other = await t.page.browser().newPage();
+    await other.bringToFront();
+    await sleep(300);
+    expect(await t.page.evaluate(() => document.visibilityState === 'hidden'), 'the tab is not hidden');
+    const [, before] = await sample();
+    await sleep(2000);
+    const [t2, during] = await sample();
+    await t.page.bringToFront();
+    await other.close();
+    await t.page.waitForFunction(() => document.visibilityState === 'visible');
+    await sleep(300);
+    const [t3, after] = await sample();
+    // Caught up, the 2 s hidden would come to 128 ticks more than the time since allows.
+    const allowed = ((t3 - t2) * 64) / 1000 + 4 + 2;
+    expect(during - before <= 10, `${during - before} ticks while hidden`);
+    expect(after - during <= allowed, `${after - during} ticks on coming back, ${allowed.toFixed(0)} allowed`);
+  } finally {
+    await t.close();
+  }
+});
+
 await check('sound held back until the first click: the line says so, then goes', async () => {
   const t = await openPage({ autoplay: false });
   try {

@@ -20,6 +20,10 @@ namespace {
 // tab gets no frames) are dropped, as after a stall on the desktop.
 constexpr Pacing kFramePacing{0, 4};
 
+// The ticks delivered so far, for the browser tests.
+long long ticksDelivered = 0;
+void (*timerHandler)(BoardWindow&, Services&) = nullptr;
+
 std::unique_ptr<BoardApp>& theApp() {
     static std::unique_ptr<BoardApp> app;
     return app;
@@ -39,7 +43,13 @@ void frame() {
 int runBoardWindow(const Layout& layout, const Handlers& handlers) {
     // Keys go to the game only while the canvas has the focus, so the page's own keys keep working.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-    theApp() = BoardApp::open(layout, handlers);
+    timerHandler = handlers.Timer_Timer;
+    Handlers counted = handlers;
+    counted.Timer_Timer = [](BoardWindow& form, Services& services) {
+        ++ticksDelivered;
+        timerHandler(form, services);
+    };
+    theApp() = BoardApp::open(layout, counted);
     if (!theApp()) return 1;
     // Never returns: the browser calls frame() from now on.
     emscripten_set_main_loop(frame, 0, 1);
@@ -48,8 +58,9 @@ int runBoardWindow(const Layout& layout, const Handlers& handlers) {
 
 }  // namespace porukane
 
-// What the board shows, for the browser tests: the score, the board state, and each card's
-// picture and place in client pixels. JSON; the text stays valid until the next call.
+// What the board shows, for the browser tests: the score, the board state, the ticks delivered,
+// and each card's picture and place in client pixels. JSON; the text stays valid until the next
+// call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* porukane_board_state() {
     using namespace porukane;
     static std::string json;
@@ -59,9 +70,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* porukane_board_state() {
     char buf[200];
     std::snprintf(buf, sizeof buf,
                   "{\"score\":\"%s\",\"scr\":%lld,\"flag\":%d,\"sel1\":%d,\"sel2\":%d,"
-                  "\"banner\":%s,",
+                  "\"banner\":%s,\"ticks\":%lld,",
                   form.SCORE.text.c_str(), static_cast<long long>(form.scr), form.flag, form.sel1,
-                  form.sel2, form.Clear.visible ? "true" : "false");
+                  form.sel2, form.Clear.visible ? "true" : "false", ticksDelivered);
     json += buf;
     for (const auto& [name, element] :
          {std::pair{"label", &form.Label}, {"scoreBox", &form.SCORE}}) {
