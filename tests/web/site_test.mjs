@@ -410,7 +410,7 @@ await check('the click rules: a double-click counts once, a release off the card
   }
 });
 
-await check('a smaller, zoomed page: the board scales with its aspect kept and clicks follow', async () => {
+await check('a smaller, zoomed page, then resized: the board scales with its aspect kept and clicks follow', async () => {
   const t = await openPage({ viewport: { width: 700, height: 700, deviceScaleFactor: 1.5 } });
   try {
     await t.page.goto(t.server.url);
@@ -426,8 +426,21 @@ await check('a smaller, zoomed page: the board scales with its aspect kept and c
     const bg = await t.page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     expect(bg === 'rgb(0, 0, 0)', `background ${bg}`);
     const first = await clickSomeCard(t.page, [...Array(20).keys()]);
-    const s = await state(t.page);
+    let s = await state(t.page);
     expect(s.flag === 1 && s.sel1 === first, `the scaled click missed: flag ${s.flag}, sel1 ${s.sel1} vs ${first}`);
+
+    // Resized while playing, now wider than the board: letterboxed left and right, clicks follow.
+    await t.page.setViewport({ width: 1500, height: 600, deviceScaleFactor: 1 });
+    await sleep(300);
+    const wide = await t.page.evaluate(() => {
+      const r = canvas.getBoundingClientRect();
+      return { x: r.x, w: r.width, h: r.height };
+    });
+    expect(Math.abs(wide.h - 600) < 1 && Math.abs(wide.w - (600 * kWidth) / kHeight) < 1.5 &&
+      Math.abs(wide.x - (1500 - wide.w) / 2) < 1, `resized canvas ${JSON.stringify(wide)}`);
+    const second = await clickSomeCard(t.page, [...Array(20).keys()].filter((i) => i !== first));
+    s = await state(t.page);
+    expect(s.flag === 2 && s.sel2 === second, `after the resize the click missed: flag ${s.flag}, sel2 ${s.sel2} vs ${second}`);
   } finally {
     await t.close();
   }
