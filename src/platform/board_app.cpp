@@ -1,4 +1,5 @@
-// The SDL side of the board window: building it, the event loop, the timer and presenting.
+// The SDL side of the board window: building it, the steps of its loop (events, the timer,
+// presenting). The outer loops that repeat them are the system's: desktop_loop.cpp, web/.
 #include "platform/board_app.h"
 
 #include <SDL.h>
@@ -6,12 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <future>
+#include <functional>
 #include <string>
 
 #include "platform/clock_random.h"
 #include "platform/font_lookup.h"
 #include "platform/hit_test.h"
+#include "platform/host.h"
 #include "platform/sdl_painter.h"
 #include "platform/system_sound.h"
 
@@ -22,12 +24,8 @@ namespace {
 // The layout asks for 1 ms; the desktop timer delivers 64 ticks a second, which gives the
 // cards their slow drift.
 constexpr int kTicksPerSecond = 64;
-constexpr int kFallbackRefreshHz = 60;
 // Once the board is cleared, a second's worth of ticks is run at each wake-up.
 constexpr int kSettledTicksPerWake = kTicksPerSecond;
-// The window surface's format on a 24-bit X display; the pictures are decoded into it before the
-// window exists, and decoded again should the window's format turn out to be another.
-constexpr Uint32 kLikelyScreenFormat = SDL_PIXELFORMAT_RGB888;
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -122,8 +120,8 @@ class Presenter {
 };
 
 // What drawing needs besides the window: the decoded pictures, the icon and the fonts. Made on a
-// worker thread while the main thread connects to the display and builds the window; it touches
-// no window and no video state.
+// worker thread, where there are threads, while the main thread connects to the display and
+// builds the window; it touches no window and no video state.
 struct Drawing {
     PictureSurfaces pictures;
     Uint32 pictureFormat = SDL_PIXELFORMAT_UNKNOWN;
@@ -206,15 +204,6 @@ class HeldSound final : public SoundService {
     std::uint32_t flags_ = 0;
 };
 
-Uint64 refreshPeriod(SDL_Window* window, Uint64 frequency) {
-    SDL_DisplayMode mode{};
-    int hz = kFallbackRefreshHz;
-    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
-        mode.refresh_rate > 0)
-        hz = mode.refresh_rate;
-    return frequency / Uint64(hz);
-}
-
 }  // namespace
 
 struct BoardApp::Impl {
@@ -236,6 +225,10 @@ struct BoardApp::Impl {
     Services services{random, heldSound};
     ClickTracker clicks;
     bool changed = false;
+    // The timer, in performance-counter units: ticks are due from the moment the board shows.
+    Uint64 tickPeriod = SDL_GetPerformanceFrequency() / kTicksPerSecond;
+    Uint64 nextTick = 0;
+    Uint64 lastPresent = 0;
 
     // The board is cleared: the banner shows and no card does. A tick then moves hidden cards
     // only, and no click can reach a card: nothing on the screen can change any more.
@@ -255,11 +248,15 @@ BoardApp::~BoardApp() {
 }
 
 std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& handlers) {
-    // The pictures and fonts are made meanwhile on a worker thread.
-    std::future<Drawing> drawing =
-        std::async(std::launch::async, prepareDrawing, std::cref(layout), kLikelyScreenFormat);
-    auto giveUp = [&drawing] {
-        drawing.get();  // its fonts close before TTF_Quit
+    // The pictures and fonts are made meanwhile on a worker thread (where there are threads).
+    Drawing made;
+    // The pictures are decoded into the window surface's likely format before the window exists,
+    // and decoded again should its format turn out to be another.
+    const std::function<void()> drawingMade =
+        startBeside([&made, &layout] { made = prepareDrawing(layout, likelyWindowPixelFormat()); });
+    auto giveUp = [&drawingMade, &made] {
+        drawingMade();
+        made = Drawing{};  // its fonts close before TTF_Quit
         TTF_Quit();
     };
 
@@ -278,9 +275,10 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     }
 
     // 1. Build the window from its layout, hidden until the start of play is done.
-    Window window(SDL_CreateWindow(
-        std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-        layout.clientPx.width, layout.clientPx.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+    Window window(
+        SDL_CreateWindow(std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                         SDL_WINDOWPOS_UNDEFINED, layout.clientPx.width, layout.clientPx.height,
+                         SDL_WINDOW_HIDDEN | (windowResizable() ? SDL_WINDOW_RESIZABLE : 0)));
     SDL_Surface* screen = window ? SDL_GetWindowSurface(window.get()) : nullptr;
     if (!screen) {
         std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
@@ -289,7 +287,7 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
         SDL_Quit();
         return nullptr;
     }
-    Drawing made = drawing.get();
+    drawingMade();
     if (made.icon) SDL_SetWindowIcon(window.get(), made.icon.get());
     std::unique_ptr<BoardPainter> painter =
         makePainter(layout, std::move(made), screen->format->format);
@@ -306,6 +304,7 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     SDL_ShowWindow(a.window.get());
     SDL_UpdateWindowSurface(a.window.get());
     a.heldSound.release();
+    a.nextTick = SDL_GetPerformanceCounter() + a.tickPeriod;
     return app;
 }
 
@@ -357,50 +356,38 @@ void BoardApp::present() {
     impl_->changed = false;
 }
 
-void BoardApp::run() {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 tickPeriod = frequency / kTicksPerSecond;
-    const Uint64 framePeriod = refreshPeriod(window(), frequency);
-    Uint64 nextTick = SDL_GetPerformanceCounter() + tickPeriod;
-    Uint64 lastPresent = 0;
-
-    for (;;) {
-        // On a cleared board the ticks change nothing that shows: they are run a second's worth
-        // at a time, and the game sleeps in between instead of waking 64 times a second.
-        const bool settled = impl_->settled();
-        Uint64 now = SDL_GetPerformanceCounter();
-        Uint64 deadline = settled ? nextTick + (kSettledTicksPerWake - 1) * tickPeriod : nextTick;
-        if (impl_->changed) deadline = std::min(deadline, lastPresent + framePeriod);
-        const int timeoutMs = deadline > now ? int((deadline - now) * 1000 / frequency + 1) : 0;
-
-        // Clicks and ticks, one at a time, in the order they arrive.
-        SDL_Event event;
-        for (bool have = SDL_WaitEventTimeout(&event, timeoutMs); have;
-             have = SDL_PollEvent(&event)) {
-            if (!handle(event)) return;
-        }
-
-        now = SDL_GetPerformanceCounter();
-        const int ticksThisWake = settled ? kSettledTicksPerWake : 1;
-        for (int n = 0; n < ticksThisWake && now >= nextTick; ++n) {
-            tick();
-            nextTick += tickPeriod;
-        }
-        if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
-        // Drawing waits for the next display refresh, and paints nothing when nothing visible
-        // changed.
-        if (impl_->changed && now >= lastPresent + framePeriod) {
-            present();
-            lastPresent = now;
-        }
-    }
+bool BoardApp::handleWaiting() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (!handle(event)) return false;
+    return true;
 }
 
-int runBoardWindow(const Layout& layout, const Handlers& handlers) {
-    std::unique_ptr<BoardApp> app = BoardApp::open(layout, handlers);
-    if (!app) return 1;
-    app->run();
-    return 0;
+int BoardApp::msUntilDue(const Pacing& pacing) const {
+    const Impl& a = *impl_;
+    // On a cleared board the ticks change nothing that shows: they are run a second's worth at a
+    // time, and the loop sleeps in between instead of waking 64 times a second.
+    const Uint64 now = SDL_GetPerformanceCounter();
+    Uint64 deadline =
+        a.settled() ? a.nextTick + (kSettledTicksPerWake - 1) * a.tickPeriod : a.nextTick;
+    if (a.changed) deadline = std::min(deadline, a.lastPresent + pacing.framePeriod);
+    return deadline > now ? int((deadline - now) * 1000 / SDL_GetPerformanceFrequency() + 1) : 0;
+}
+
+void BoardApp::advance(const Pacing& pacing) {
+    Impl& a = *impl_;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const int ticksThisWake = a.settled() ? kSettledTicksPerWake : pacing.ticksPerWake;
+    for (int n = 0; n < ticksThisWake && now >= a.nextTick; ++n) {
+        tick();
+        a.nextTick += a.tickPeriod;
+    }
+    if (now >= a.nextTick) a.nextTick = now + a.tickPeriod;  // a stall's missed ticks are dropped
+    // Drawing waits for the next display refresh, and paints nothing when nothing visible changed.
+    if (a.changed && now >= a.lastPresent + pacing.framePeriod) {
+        present();
+        a.lastPresent = now;
+    }
 }
 
 }  // namespace porukane

@@ -18,7 +18,16 @@ struct Handlers {
     void (*Timer_Timer)(BoardWindow& form, Services& services);
 };
 
-// The running board window. Tests drive it event by event; the game just calls run().
+// How an outer loop drives the steps: how often it may draw, and how many due ticks one wake-up
+// may run (older ones are dropped, as after a stall).
+struct Pacing {
+    std::uint64_t framePeriod;  // performance-counter units between two drawings; 0: any wake-up
+    int ticksPerWake;
+};
+
+// The running board window. Tests drive it event by event; the game's outer loop (the desktop's
+// run(), or the browser calling once a frame) repeats the same steps: handle the events waiting,
+// then advance() the timer and draw.
 class BoardApp {
   public:
     // Builds the window from the layout, runs Form_Load and shows the window with the board drawn.
@@ -26,11 +35,19 @@ class BoardApp {
     static std::unique_ptr<BoardApp> open(const Layout& layout, const Handlers& handlers);
     ~BoardApp();
 
-    // Delivers clicks and ticks until the window is closed.
+    // The desktop's loop: delivers clicks and ticks until the window is closed.
     void run();
 
     // One event; false when it closes the window.
     bool handle(const SDL_Event& event);
+    // Every event waiting, one at a time in the order they came; false when one closes the window.
+    bool handleWaiting();
+    // The ticks due by now, at most pacing.ticksPerWake of them (a second's worth on a cleared
+    // board), missed ones dropped; then, when something changed and the last drawing is at least
+    // a frame period old, the drawing.
+    void advance(const Pacing& pacing);
+    // Milliseconds until advance() has something to do: how long a loop may wait for events.
+    int msUntilDue(const Pacing& pacing) const;
     // One tick of the timer.
     void tick();
     // Paints and shows what changed.
