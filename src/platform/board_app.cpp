@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/clock_random.h"
+#include "platform/desktop_session.h"
 #include "platform/font_lookup.h"
 #include "platform/hit_test.h"
 #include "platform/sdl_painter.h"
@@ -121,54 +122,62 @@ class Presenter {
     bool full_ = true;
 };
 
-// What drawing needs besides the window: the decoded pictures, the icon and the fonts. Made on a
-// worker thread while the main thread connects to the display and builds the window; it touches
-// no window and no video state.
-struct Drawing {
-    PictureSurfaces pictures;
-    Uint32 pictureFormat = SDL_PIXELFORMAT_UNKNOWN;
-    Surface icon;
+// What drawing needs besides the window: the fonts, and the decoded pictures with the icon. Each
+// is made on a worker thread of its own while the main thread connects to the display and builds
+// the window; they touch no window and no video state.
+struct Text {
     bool ttf = false;
     bool faceFound = false;
     Font labelFont;
     Font scoreFont;
 };
 
-Drawing prepareDrawing(const Layout& layout, Uint32 pixelFormat) {
-    Drawing d;
-    d.ttf = TTF_Init() == 0;
-    if (d.ttf) {
+struct Pictures {
+    PictureSurfaces pictures;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    Surface icon;
+};
+
+Text prepareText(const Layout& layout) {
+    Text t;
+    t.ttf = TTF_Init() == 0;
+    if (t.ttf) {
         const FontChoice face = findTextFace();
-        d.faceFound = !face.file.empty();
-        if (d.faceFound) {
-            d.labelFont = openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex);
-            d.scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex);
+        t.faceFound = !face.file.empty();
+        if (t.faceFound) {
+            t.labelFont = openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex);
+            t.scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex);
             // The first text drawn with a face loads and hints its glyphs, which takes longer than
             // painting the whole board: done here, the fonts reach the painter with them cached.
             const SDL_Color c{layout.textColour.r, layout.textColour.g, layout.textColour.b, 255};
-            if (d.labelFont)
-                Surface(TTF_RenderUTF8_Blended(d.labelFont.get(),
+            if (t.labelFont)
+                Surface(TTF_RenderUTF8_Blended(t.labelFont.get(),
                                                std::string(layout.Label.text).c_str(), c));
-            if (d.scoreFont) Surface(TTF_RenderUTF8_Blended(d.scoreFont.get(), "-0123456789", c));
+            if (t.scoreFont) Surface(TTF_RenderUTF8_Blended(t.scoreFont.get(), "-0123456789", c));
         }
     }
-    d.icon = decodeIcon();
-    d.pictures = decodePictures(pixelFormat);
-    d.pictureFormat = pixelFormat;
     // SDL keeps a per-thread error buffer, and frees it by itself only on threads it started.
     SDL_TLSCleanup();
-    return d;
+    return t;
 }
 
-std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Drawing drawing,
+Pictures preparePictures(Uint32 pixelFormat) {
+    Pictures p;
+    p.icon = decodeIcon();
+    p.pictures = decodePictures(pixelFormat);
+    p.format = pixelFormat;
+    SDL_TLSCleanup();
+    return p;
+}
+
+std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Text text, Pictures pictures,
                                           Uint32 pixelFormat) {
-    if (drawing.ttf && !drawing.faceFound)
+    if (text.ttf && !text.faceFound)
         std::fprintf(stderr, "porukane: no font found for the score; install %s\n",
                      kJapaneseFontPackage);
-    if (drawing.pictureFormat != pixelFormat) drawing.pictures = decodePictures(pixelFormat);
-    return std::make_unique<BoardPainter>(layout, std::move(drawing.pictures),
-                                          std::move(drawing.labelFont),
-                                          std::move(drawing.scoreFont));
+    if (pictures.format != pixelFormat) pictures.pictures = decodePictures(pixelFormat);
+    return std::make_unique<BoardPainter>(layout, std::move(pictures.pictures),
+                                          std::move(text.labelFont), std::move(text.scoreFont));
 }
 
 // Holds the sound calls of the start of play until the board is on the screen: opening the audio
@@ -255,11 +264,15 @@ BoardApp::~BoardApp() {
 }
 
 std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& handlers) {
-    // The pictures and fonts are made meanwhile on a worker thread.
-    std::future<Drawing> drawing =
-        std::async(std::launch::async, prepareDrawing, std::cref(layout), kLikelyScreenFormat);
-    auto giveUp = [&drawing] {
-        drawing.get();  // its fonts close before TTF_Quit
+    // Before any other thread runs: it changes this process's environment.
+    quietDesktopSession();
+    // The fonts and the pictures are made meanwhile, each on a worker thread.
+    std::future<Text> text = std::async(std::launch::async, prepareText, std::cref(layout));
+    std::future<Pictures> pictures =
+        std::async(std::launch::async, preparePictures, kLikelyScreenFormat);
+    auto giveUp = [&text, &pictures] {
+        text.get();  // its fonts close before TTF_Quit
+        pictures.get();
         TTF_Quit();
     };
 
@@ -289,10 +302,13 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
         SDL_Quit();
         return nullptr;
     }
-    Drawing made = drawing.get();
-    if (made.icon) SDL_SetWindowIcon(window.get(), made.icon.get());
+    // Its pixels are the X server's shared memory, new to this process: touching them now, while
+    // the pictures are still being decoded, spares the first paint that cost.
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    Pictures decoded = pictures.get();
+    if (decoded.icon) SDL_SetWindowIcon(window.get(), decoded.icon.get());
     std::unique_ptr<BoardPainter> painter =
-        makePainter(layout, std::move(made), screen->format->format);
+        makePainter(layout, text.get(), std::move(decoded), screen->format->format);
     std::unique_ptr<BoardApp> app(new BoardApp(
         std::make_unique<Impl>(layout, handlers, std::move(window), std::move(painter))));
     Impl& a = *app->impl_;
