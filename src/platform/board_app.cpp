@@ -378,15 +378,24 @@ void BoardApp::run() {
     const Uint64 tickPeriod = frequency / kTicksPerSecond;
     const Uint64 framePeriod = refreshPeriod(window(), frequency);
     Uint64 nextTick = SDL_GetPerformanceCounter() + tickPeriod;
-    Uint64 lastPresent = 0;
+    // Time is cut into refresh periods; at most one present falls in each.
+    Uint64 lastPresentSlot = ~Uint64{0};
 
     for (;;) {
         // On a cleared board the ticks change nothing that shows: they are run a second's worth
         // at a time, and the game sleeps in between instead of waking 64 times a second.
         const bool settled = impl_->settled();
         Uint64 now = SDL_GetPerformanceCounter();
-        Uint64 deadline = settled ? nextTick + (kSettledTicksPerWake - 1) * tickPeriod : nextTick;
-        if (impl_->changed) deadline = std::min(deadline, lastPresent + framePeriod);
+        Uint64 deadline = nextTick;
+        if (settled) {
+            deadline = nextTick + (kSettledTicksPerWake - 1) * tickPeriod;
+            // A repaint asked for (the window was exposed) waits for the next refresh only.
+            if (impl_->changed)
+                deadline = std::min(deadline, (now / framePeriod + 1) * framePeriod);
+        }
+        // In play, what changed is drawn at the next tick's wake-up: it comes sooner than the
+        // next refresh, and a tick more to draw by then changes nothing. Waking once a tick,
+        // not once a tick and once a refresh, halves the wake-ups.
         const int timeoutMs = deadline > now ? int((deadline - now) * 1000 / frequency + 1) : 0;
 
         // Clicks and ticks, one at a time, in the order they arrive.
@@ -403,11 +412,11 @@ void BoardApp::run() {
             nextTick += tickPeriod;
         }
         if (now >= nextTick) nextTick = now + tickPeriod;  // a stall's missed ticks are dropped
-        // Drawing waits for the next display refresh, and paints nothing when nothing visible
-        // changed.
-        if (impl_->changed && now >= lastPresent + framePeriod) {
+        // At most once per display refresh, and nothing when nothing visible changed.
+        const Uint64 slot = now / framePeriod;
+        if (impl_->changed && slot != lastPresentSlot) {
             present();
-            lastPresent = now;
+            lastPresentSlot = slot;
         }
     }
 }
