@@ -302,8 +302,8 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
         SDL_Quit();
         return nullptr;
     }
-    // Its pixels are the X server's shared memory, new to this process: touching them now, while
-    // the pictures are still being decoded, spares the first paint that cost.
+    // The window's pixels are new memory (on X, the server's shared image): touching them now,
+    // while the pictures are still being decoded, spares the first paint that cost.
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     Pictures decoded = pictures.get();
     if (decoded.icon) SDL_SetWindowIcon(window.get(), decoded.icon.get());
