@@ -1,7 +1,8 @@
 # `cpack` in the build folder packages the game. On Linux, `cpack -G DEB` makes the Debian
 # package: version 1.00, section games, its shared-library dependencies computed by
-# dpkg-shlibdeps, and the Japanese face that the score box is drawn with. The Windows build makes
-# porukane-1.00-win64.zip, the game's one folder, and an installer where NSIS is at hand.
+# dpkg-shlibdeps, the mixer it loads for the music, and the Japanese face that the score box is
+# drawn with. The Windows build makes porukane-1.00-win64.zip, the game's one folder, and an
+# installer where NSIS is at hand.
 set(CPACK_PACKAGE_NAME porukane)
 set(CPACK_PACKAGE_VERSION 1.00)
 set(CPACK_PACKAGE_VENDOR "The porukane developers")
@@ -28,7 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PORUKANE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic)
+# The mixer is loaded by name once the board shows, so dpkg-shlibdeps cannot see it: it is named
+# here, at the version that brought the newest call the game makes (Mix_MusicDuration).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libsdl2-mixer-2.0-0 (>= 2.6.0)")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_SOURCE_GENERATOR "")

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/clock_random.h"
+#include "platform/desktop_session.h"
 #include "platform/font_lookup.h"
 #include "platform/hit_test.h"
 #include "platform/host.h"
@@ -119,54 +120,62 @@ class Presenter {
     bool full_ = true;
 };
 
-// What drawing needs besides the window: the decoded pictures, the icon and the fonts. Made on a
-// worker thread, where there are threads, while the main thread connects to the display and
-// builds the window; it touches no window and no video state.
-struct Drawing {
-    PictureSurfaces pictures;
-    Uint32 pictureFormat = SDL_PIXELFORMAT_UNKNOWN;
-    Surface icon;
+// What drawing needs besides the window: the fonts, and the decoded pictures with the icon. Each
+// is made beside the main thread (on a worker thread of its own, where there are threads) while
+// it connects to the display and builds the window; they touch no window and no video state.
+struct Text {
     bool ttf = false;
     bool faceFound = false;
     Font labelFont;
     Font scoreFont;
 };
 
-Drawing prepareDrawing(const Layout& layout, Uint32 pixelFormat) {
-    Drawing d;
-    d.ttf = TTF_Init() == 0;
-    if (d.ttf) {
+struct Pictures {
+    PictureSurfaces pictures;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    Surface icon;
+};
+
+Text prepareText(const Layout& layout) {
+    Text t;
+    t.ttf = TTF_Init() == 0;
+    if (t.ttf) {
         const FontChoice face = findTextFace();
-        d.faceFound = !face.file.empty();
-        if (d.faceFound) {
-            d.labelFont = openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex);
-            d.scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex);
+        t.faceFound = !face.file.empty();
+        if (t.faceFound) {
+            t.labelFont = openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex);
+            t.scoreFont = openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex);
             // The first text drawn with a face loads and hints its glyphs, which takes longer than
             // painting the whole board: done here, the fonts reach the painter with them cached.
             const SDL_Color c{layout.textColour.r, layout.textColour.g, layout.textColour.b, 255};
-            if (d.labelFont)
-                Surface(TTF_RenderUTF8_Blended(d.labelFont.get(),
+            if (t.labelFont)
+                Surface(TTF_RenderUTF8_Blended(t.labelFont.get(),
                                                std::string(layout.Label.text).c_str(), c));
-            if (d.scoreFont) Surface(TTF_RenderUTF8_Blended(d.scoreFont.get(), "-0123456789", c));
+            if (t.scoreFont) Surface(TTF_RenderUTF8_Blended(t.scoreFont.get(), "-0123456789", c));
         }
     }
-    d.icon = decodeIcon();
-    d.pictures = decodePictures(pixelFormat);
-    d.pictureFormat = pixelFormat;
     // SDL keeps a per-thread error buffer, and frees it by itself only on threads it started.
     SDL_TLSCleanup();
-    return d;
+    return t;
 }
 
-std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Drawing drawing,
+Pictures preparePictures(Uint32 pixelFormat) {
+    Pictures p;
+    p.icon = decodeIcon();
+    p.pictures = decodePictures(pixelFormat);
+    p.format = pixelFormat;
+    SDL_TLSCleanup();
+    return p;
+}
+
+std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Text text, Pictures pictures,
                                           Uint32 pixelFormat) {
-    if (drawing.ttf && !drawing.faceFound)
+    if (text.ttf && !text.faceFound)
         std::fprintf(stderr, "porukane: no font found for the score; install %s\n",
                      kJapaneseFontPackage);
-    if (drawing.pictureFormat != pixelFormat) drawing.pictures = decodePictures(pixelFormat);
-    return std::make_unique<BoardPainter>(layout, std::move(drawing.pictures),
-                                          std::move(drawing.labelFont),
-                                          std::move(drawing.scoreFont));
+    if (pictures.format != pixelFormat) pictures.pictures = decodePictures(pixelFormat);
+    return std::make_unique<BoardPainter>(layout, std::move(pictures.pictures),
+                                          std::move(text.labelFont), std::move(text.scoreFont));
 }
 
 // Holds the sound calls of the start of play until the board is on the screen: opening the audio
@@ -228,7 +237,8 @@ struct BoardApp::Impl {
     // The timer, in performance-counter units: ticks are due from the moment the board shows.
     Uint64 tickPeriod = SDL_GetPerformanceFrequency() / kTicksPerSecond;
     Uint64 nextTick = 0;
-    Uint64 lastPresent = 0;
+    // Time is cut into display refresh periods; at most one present falls in each.
+    Uint64 lastPresentSlot = ~Uint64{0};
 
     // The board is cleared: the banner shows and no card does. A tick then moves hidden cards
     // only, and no click can reach a card: nothing on the screen can change any more.
@@ -248,15 +258,21 @@ BoardApp::~BoardApp() {
 }
 
 std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& handlers) {
-    // The pictures and fonts are made meanwhile on a worker thread (where there are threads).
-    Drawing made;
-    // The pictures are decoded into the window surface's likely format before the window exists,
-    // and decoded again should its format turn out to be another.
-    const std::function<void()> drawingMade =
-        startBeside([&made, &layout] { made = prepareDrawing(layout, likelyWindowPixelFormat()); });
-    auto giveUp = [&drawingMade, &made] {
-        drawingMade();
-        made = Drawing{};  // its fonts close before TTF_Quit
+    // Before any other thread runs: it changes this process's environment.
+    quietDesktopSession();
+    // The fonts and the pictures are made meanwhile, each on a worker thread where there are
+    // threads. The pictures are decoded into the window surface's likely format before the window
+    // exists, and decoded again should its format turn out to be another.
+    Text text;
+    Pictures pictures;
+    const std::function<void()> textMade =
+        startBeside([&text, &layout] { text = prepareText(layout); });
+    const std::function<void()> picturesMade =
+        startBeside([&pictures] { pictures = preparePictures(likelyWindowPixelFormat()); });
+    auto giveUp = [&textMade, &picturesMade, &text] {
+        textMade();
+        picturesMade();
+        text = Text{};  // its fonts close before TTF_Quit
         TTF_Quit();
     };
 
@@ -287,10 +303,14 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
         SDL_Quit();
         return nullptr;
     }
-    drawingMade();
-    if (made.icon) SDL_SetWindowIcon(window.get(), made.icon.get());
+    // The window's pixels are new memory (on X, the server's shared image): touching them now,
+    // while the pictures are still being decoded, spares the first paint that cost.
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    picturesMade();
+    textMade();
+    if (pictures.icon) SDL_SetWindowIcon(window.get(), pictures.icon.get());
     std::unique_ptr<BoardPainter> painter =
-        makePainter(layout, std::move(made), screen->format->format);
+        makePainter(layout, std::move(text), std::move(pictures), screen->format->format);
     std::unique_ptr<BoardApp> app(new BoardApp(
         std::make_unique<Impl>(layout, handlers, std::move(window), std::move(painter))));
     Impl& a = *app->impl_;
@@ -368,9 +388,16 @@ int BoardApp::msUntilDue(const Pacing& pacing) const {
     // On a cleared board the ticks change nothing that shows: they are run a second's worth at a
     // time, and the loop sleeps in between instead of waking 64 times a second.
     const Uint64 now = SDL_GetPerformanceCounter();
-    Uint64 deadline =
-        a.settled() ? a.nextTick + (kSettledTicksPerWake - 1) * a.tickPeriod : a.nextTick;
-    if (a.changed) deadline = std::min(deadline, a.lastPresent + pacing.framePeriod);
+    Uint64 deadline = a.nextTick;
+    if (a.settled()) {
+        deadline = a.nextTick + (kSettledTicksPerWake - 1) * a.tickPeriod;
+        // A repaint asked for (the window was exposed) waits for the next refresh only.
+        if (a.changed && pacing.framePeriod > 0)
+            deadline = std::min(deadline, (now / pacing.framePeriod + 1) * pacing.framePeriod);
+    }
+    // In play, what changed is drawn at the next tick's wake-up: it comes sooner than the next
+    // refresh, and a tick more to draw by then changes nothing. Waking once a tick, not once a
+    // tick and once a refresh, halves the wake-ups.
     return deadline > now ? int((deadline - now) * 1000 / SDL_GetPerformanceFrequency() + 1) : 0;
 }
 
@@ -383,10 +410,11 @@ void BoardApp::advance(const Pacing& pacing) {
         a.nextTick += a.tickPeriod;
     }
     if (now >= a.nextTick) a.nextTick = now + a.tickPeriod;  // a stall's missed ticks are dropped
-    // Drawing waits for the next display refresh, and paints nothing when nothing visible changed.
-    if (a.changed && now >= a.lastPresent + pacing.framePeriod) {
+    // At most once per display refresh, and nothing when nothing visible changed.
+    const Uint64 slot = pacing.framePeriod > 0 ? now / pacing.framePeriod : now;
+    if (a.changed && (pacing.framePeriod == 0 || slot != a.lastPresentSlot)) {
         present();
-        a.lastPresent = now;
+        a.lastPresentSlot = slot;
     }
 }
 

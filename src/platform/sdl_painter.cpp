@@ -9,6 +9,7 @@
 
 #include "platform/embedded_assets.h"
 #include "platform/hit_test.h"
+#include "platform/jpeg_direct.h"
 
 namespace porukane {
 
@@ -50,6 +51,12 @@ void fill(SDL_Surface* s, int x, int y, int w, int h, SDL_Color c) {
 Surface decodePicture(Picture picture, Uint32 pixelFormat) {
     const AssetBytes bytes = pictureAsset(picture);
     if (!bytes.data) return nullptr;
+    // The board is drawn from its top-left corner and only the client area ever shows.
+    const int rowsPx = picture == Picture::Board ? kClientHeightPx : SDL_MAX_SINT32;
+    if (Surface direct{decodeJpegDirect(bytes, pixelFormat, rowsPx)}) {
+        SDL_SetSurfaceBlendMode(direct.get(), SDL_BLENDMODE_NONE);
+        return direct;
+    }
     Surface decoded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size)), 1));
     if (!decoded) return nullptr;
     Uint32 key = 0;

@@ -68,15 +68,17 @@ SDL_RWops* openRegularFile(const char* name) {
 MixerSound::~MixerSound() {
     stop();
     if (deviceOpen_) {
-        Mix_CloseAudio();
+        mixer_->closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
 bool MixerSound::openDevice() {
     if (deviceOpen_) return true;
+    if (!mixer_) mixer_ = mixerSource_();
+    if (!mixer_) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, kMixChannels, kMixChunkFrames) != 0) {
+    if (mixer_->openAudio(kMixRate, MIX_DEFAULT_FORMAT, kMixChannels, kMixChunkFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -86,8 +88,8 @@ bool MixerSound::openDevice() {
 
 void MixerSound::stop() {
     if (!music_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
+    mixer_->haltMusic();
+    mixer_->freeMusic(music_);
     music_ = nullptr;
 }
 
@@ -101,15 +103,15 @@ void MixerSound::playSound(const char* name, std::uint32_t flags) {
         return;
     }
     // Only a WAV is played, whatever else the mixer could decode; the file is streamed, not loaded.
-    music_ = Mix_LoadMUSType_RW(rw, MUS_WAV, SDL_TRUE);
+    music_ = mixer_->loadMusicTypeRw(rw, MUS_WAV, SDL_TRUE);
     if (!music_) return;
     // A WAV without a single sample would loop on nothing for ever.
-    if (Mix_MusicDuration(music_) <= 0) {
+    if (mixer_->musicDuration(music_) <= 0) {
         stop();
         return;
     }
     const int loops = (flags & SND_LOOP) ? -1 : 1;
-    if (Mix_PlayMusic(music_, loops) != 0) stop();
+    if (mixer_->playMusic(music_, loops) != 0) stop();
 }
 
 }  // namespace porukane

@@ -2,15 +2,17 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "board/services.h"
+#include "platform/mixer_api.h"
 
 namespace porukane {
 
 class MixerSound final : public SoundService {
   public:
-    MixerSound() = default;
+    // The mixer is asked for when a tune is first to be played, not before.
+    using MixerSource = const MixerApi* (*)();
+    explicit MixerSound(MixerSource mixer = systemMixer) : mixerSource_(mixer) {}
     MixerSound(const MixerSound&) = delete;
     MixerSound& operator=(const MixerSound&) = delete;
     ~MixerSound() override;
@@ -21,6 +23,8 @@ class MixerSound final : public SoundService {
     bool openDevice();
     void stop();
 
+    MixerSource mixerSource_;
+    const MixerApi* mixer_ = nullptr;
     bool deviceOpen_ = false;
     Mix_Music* music_ = nullptr;
 };

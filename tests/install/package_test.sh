@@ -16,7 +16,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = 1.00 ] || fail "Version: $(field Version)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
-# Depends: the fonts, plus every shared library the game links, as dpkg-shlibdeps computes them.
+# Depends: the fonts and the mixer, plus every shared library the game links, as dpkg-shlibdeps
+# computes them.
 depends=$(field Depends)
 names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
 for pkg in fonts-ipafont-gothic libc6 libstdc++6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 \
@@ -40,6 +41,12 @@ owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
 file_of() { dpkg-deb -c "$deb" | awk -v p="./$1" '$6 == p {print $1}'; }
 [ "$(file_of usr/games/porukane)" = -rwxr-xr-x ] || fail "game mode: $(file_of usr/games/porukane)"
 [ "$(file_of usr/share/games/porukane/musicbox.wav)" = -rw-r--r-- ] || fail "tune mode"
+# The mixer is loaded at run time, not linked: the package itself must name it, at a version with
+# every call the game makes.
+needed=$(readelf -d "$work/root/usr/games/porukane")
+grep -q 'NEEDED.*libSDL2-2.0' <<<"$needed" || fail "readelf -d shows no NEEDED libraries: $needed"
+! grep -q 'NEEDED.*libSDL2_mixer' <<<"$needed" || fail "the game links the mixer"
+grep -q 'libsdl2-mixer-2.0-0 (>= 2\.6' <<<"$depends" || fail "Depends names no mixer >= 2.6: $depends"
 # Stripped: no debugging sections left in the packaged game.
 sections=$(readelf -S "$work/root/usr/games/porukane")
 ! grep -q '\.debug_' <<<"$sections" || fail "the packaged game is not stripped"

@@ -1,5 +1,6 @@
 // Drawing the board into a plain surface, with no window: what shows where, and that repainting
 // only what changed gives the same picture as painting everything.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include <random>
 
 #include "board/board_window.h"
+#include "platform/embedded_assets.h"
 #include "platform/font_lookup.h"
 #include "platform/hit_test.h"
+#include "platform/jpeg_direct.h"
 #include "platform/sdl_painter.h"
 
 namespace porukane {
@@ -38,6 +41,67 @@ void placeAtPx(PictureElement& e, int xPx, int yPx) {
     e.top = static_cast<float>(pixelsToBoardY(yPx));
     ASSERT_EQ(std::lround(boardToPixelsX(e.left)), xPx);
     ASSERT_EQ(std::lround(boardToPixelsY(e.top)), yPx);
+}
+
+// The JPEG pictures decoded straight into the window's format hold the very pixels that SDL_image
+// and a conversion give, over the rows asked for; anything else is left to SDL_image.
+TEST(DirectJpeg, GivesSdlImagesPixelsOverTheRowsAskedFor) {
+    struct Case {
+        Picture picture;
+        int rowsPx;
+        int expectedRows;  // 0: the decoder declines
+        Uint32 format = kFormat;
+    };
+    const Case cases[] = {
+        {Picture::Board, kClientHeightPx, kClientHeightPx},
+        {Picture::Board, 100000, 800},
+        {Picture::CardBack, 100000, 150},
+        {Picture::Banner, 100000, 150},
+        {Picture::Banner, 1, 1},
+        {Picture::Star, 100000, 0},                                    // a GIF
+        {Picture::Board, kClientHeightPx, 0, SDL_PIXELFORMAT_RGB565},  // another format
+        {Picture::Board, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "picture " << int(c.picture) << ", " << c.rowsPx
+                                          << " rows, " << SDL_GetPixelFormatName(c.format));
+        const AssetBytes bytes = pictureAsset(c.picture);
+        Surface direct(decodeJpegDirect(bytes, c.format, c.rowsPx));
+        if (c.expectedRows == 0) {
+            EXPECT_FALSE(direct);
+            continue;
+        }
+        ASSERT_TRUE(direct);
+        Surface decoded(
+            IMG_Load_RW(SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size)), 1));
+        ASSERT_TRUE(decoded);
+        Surface reference(SDL_ConvertSurfaceFormat(decoded.get(), c.format, 0));
+        ASSERT_TRUE(reference);
+        ASSERT_EQ(direct->format->format, c.format);
+        ASSERT_EQ(direct->w, reference->w);
+        ASSERT_EQ(direct->h, c.expectedRows);
+        int differing = 0;
+        for (int y = 0; y < direct->h; ++y) {
+            const auto* a = static_cast<const Uint32*>(direct->pixels) + y * direct->pitch / 4;
+            const auto* b =
+                static_cast<const Uint32*>(reference->pixels) + y * reference->pitch / 4;
+            for (int x = 0; x < direct->w; ++x) differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// A corrupt JPEG is declined, not half decoded.
+TEST(DirectJpeg, DeclinesACorruptFile) {
+    const AssetBytes board = pictureAsset(Picture::Board);
+    const std::string truncated(reinterpret_cast<const char*>(board.data), 2000);
+    std::string garbled(reinterpret_cast<const char*>(board.data), board.size);
+    for (std::size_t i = 600; i < garbled.size(); i += 97) garbled[i] = char(0xFF);
+    for (const std::string& bytes : {truncated, garbled}) {
+        Surface direct(decodeJpegDirect(
+            {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, kFormat, 800));
+        EXPECT_FALSE(direct);
+    }
 }
 
 class PainterTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +182,73 @@ TEST_F(SoundTest, DataSizeClaimingFarMoreThanTheFileHoldsPlaysWhatIsThere) {
     sleepMs(400);
     sound.playSound(nullptr, 0);
     EXPECT_GT(lastAudibleByte(capturedAudio()), 0u);
+}
+
+// The mixer is looked for only when there is a tune to play, and a mixer that cannot be had leaves
+// the game silent, as a missing tune does.
+int mixerRequests = 0;
+const MixerApi* noMixer() {
+    ++mixerRequests;
+    return nullptr;
+}
+const MixerApi* countedSystemMixer() {
+    ++mixerRequests;
+    return systemMixer();
+}
+
+TEST_F(SoundTest, TheMixerIsSoughtOnlyForATuneToPlay) {
+    mixerRequests = 0;
+    MixerSound sound(countedSystemMixer);
+    sound.playSound("musicbox.wav", SND_ASYNC | SND_LOOP);  // no such file
+    sound.playSound(nullptr, 0);
+    EXPECT_EQ(mixerRequests, 0);
+    write(wavBytes({{1, 2, 44100, 16}, "pcm16"}, 0.2));
+    sound.playSound("musicbox.wav", SND_ASYNC | SND_LOOP);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    sound.playSound("musicbox.wav", SND_ASYNC | SND_LOOP);
+    EXPECT_EQ(mixerRequests, 1) << "the mixer is sought once for the run";
+}
+
+TEST_F(SoundTest, WithoutAMixerAPlayableTuneIsSilent) {
+    write(wavBytes({{1, 2, 44100, 16}, "pcm16"}, 0.2));
+    mixerRequests = 0;
+    {
+        MixerSound sound(noMixer);
+        sound.playSound("musicbox.wav", SND_ASYNC | SND_LOOP);
+        sleepMs(150);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        sound.playSound(nullptr, 0);
+    }
+    EXPECT_EQ(mixerRequests, 1);
+    EXPECT_EQ(capturedAudio().size(), 0u) << "an audio device was opened";
+}
+
+TEST_F(SoundTest, OnlyALibraryWithEveryMixerCallLoadsAsTheMixer) {
+    std::ofstream(dir / "libSDL2_mixer-2.0.so.0") << "not a library\n";
+    struct Case {
+        std::string file;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"libSDL2_mixer-2.0.so.0", true},
+        {"libporukane-no-such-mixer.so.0", false},
+        {"libSDL2-2.0.so.0", false},  // a library, but without the mixer's calls
+        {(dir / "libSDL2_mixer-2.0.so.0").string(), false},  // the name, but no library
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::optional<MixerApi> mixer = loadMixerLibrary(c.file.c_str());
+        ASSERT_EQ(mixer.has_value(), c.loads);
+        if (!mixer) continue;
+        // The same calls as the linked library's.
+        EXPECT_EQ(mixer->openAudio, &Mix_OpenAudio);
+        EXPECT_EQ(mixer->closeAudio, &Mix_CloseAudio);
+        EXPECT_EQ(mixer->loadMusicTypeRw, &Mix_LoadMUSType_RW);
+        EXPECT_EQ(mixer->freeMusic, &Mix_FreeMusic);
+        EXPECT_EQ(mixer->playMusic, &Mix_PlayMusic);
+        EXPECT_EQ(mixer->haltMusic, &Mix_HaltMusic);
+        EXPECT_EQ(mixer->musicDuration, &Mix_MusicDuration);
+    }
 }
 
 }  // namespace

@@ -54,16 +54,16 @@ writes=$(grep -E '(open|openat|creat)\(.*(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC)|\b(cr
 while read -r line; do
   [ -n "$line" ] || continue
   case $line in
-    *'"/dev/null"'*) ;;                                         # libdbus's autolaunch child
     *'/fontconfig/'*) ;;                                        # fontconfig's cache of the font list
     *) fail "writes a file: $line" ;;
   esac
 done <<<"$writes"
 
-# Programs: only the game, and the D-Bus launcher libdbus looks for along PATH for a session bus.
+# Programs: only the game. Where no session bus is named, libdbus is given none, so it does not
+# look for dbus-launch along PATH to start one.
 while read -r line; do
   case $line in
-    *"execve(\"$game\""*|*'/dbus-launch", ["dbus-launch", "--autolaunch"'*) ;;  # tried along PATH
+    *"execve(\"$game\""*) ;;
     *) fail "runs a program: $line" ;;
   esac
 done < <(grep -E '\bexecve\(' "$work/trace" | grep -vE '= -1 ' || true)
