@@ -7,43 +7,14 @@
 
 #include <cstdio>
 
+#include "platform/wav_format.h"
+
 namespace porukane {
 
 namespace {
 constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 constexpr int kMixChunkFrames = 2048;
-
-// SDL's converter takes at most 8 channels, and its resampler overflows (and divides by a channel
-// count that wrapped to 0) on what no WAV holds: more channels than that or a rate in the GHz.
-constexpr Uint32 kMaxChannels = 8;
-constexpr Uint32 kMaxRate = 768000;
-
-// True when the RIFF header's format chunk describes something SDL can convert; the stream is
-// left at its start either way.
-bool playableFormat(SDL_RWops* rw) {
-    Uint8 riff[12];
-    bool ok = false;
-    if (SDL_RWread(rw, riff, 1, sizeof riff) == sizeof riff && SDL_memcmp(riff, "RIFF", 4) == 0 &&
-        SDL_memcmp(riff + 8, "WAVE", 4) == 0) {
-        // The chunks up to "fmt ", skipping any before it (word aligned).
-        for (int chunk = 0; chunk < 64; ++chunk) {
-            Uint8 head[8];
-            if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) break;
-            const Uint32 size = head[4] | head[5] << 8 | head[6] << 16 | Uint32(head[7]) << 24;
-            if (SDL_memcmp(head, "fmt ", 4) == 0) {
-                Uint8 fmt[8];
-                if (size < 16 || SDL_RWread(rw, fmt, 1, sizeof fmt) != sizeof fmt) break;
-                const Uint32 channels = fmt[2] | fmt[3] << 8;
-                const Uint32 rate = fmt[4] | fmt[5] << 8 | fmt[6] << 16 | Uint32(fmt[7]) << 24;
-                ok = channels >= 1 && channels <= kMaxChannels && rate >= 1 && rate <= kMaxRate;
-                break;
-            }
-            if (SDL_RWseek(rw, Sint64(size) + (size & 1), RW_SEEK_CUR) < 0) break;
-        }
-    }
-    return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0 && ok;
-}
 }  // namespace
 
 SDL_RWops* openRegularFile(const char* name) {
@@ -98,7 +69,7 @@ void MixerSound::playSound(const char* name, std::uint32_t flags) {
     if (!name) return;
     SDL_RWops* rw = openRegularFile(name);
     if (!rw) return;
-    if (!playableFormat(rw) || !openDevice()) {
+    if (!playableWavHeader(rw) || !openDevice()) {
         SDL_RWclose(rw);
         return;
     }
