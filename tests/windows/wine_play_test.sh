@@ -53,10 +53,11 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
 # read_motif NAME X Y: the motif face up on the card that was centred at (X, Y) in NAME.png;
 # sets $motif and the card's centre now, $x $y. Between two screenshots a card drifts up to
 # ~100 px now and then; the nearest face-up card is taken. A card can drift under another for a
-# while: then it is looked for again in new screenshots.
+# while (a pick turning face down may cover it): then it is looked for again in new screenshots,
+# for up to 20 s.
 read_motif() {
   local try shot=$1
-  for try in $(seq 12); do
+  for try in $(seq 40); do
     if read -r motif x y < <("$reader" motif "$work/$shot.png" "$2" "$3" 110); then return 0; fi
     sleep 0.5
     shot=$1-again
@@ -71,7 +72,7 @@ follow() {
   shift
   for pick in "$@"; do
     local xvar=${pick}_x yvar=${pick}_y
-    if read -r m px py < <("$reader" motif "$work/$name.png" "${!xvar}" "${!yvar}" 100 2>/dev/null); then
+    if read -r m px py < <("$reader" motif "$work/$name.png" "${!xvar}" "${!yvar}" 130 2>/dev/null); then
       printf -v "$xvar" %s "$px"
       printf -v "$yvar" %s "$py"
     fi
