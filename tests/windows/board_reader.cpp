@@ -5,8 +5,8 @@
 //   board_reader board SHOT              succeeds when the board picture shows around the cards
 //   board_reader backs SHOT              prints how many card backs have a whole corner in sight
 //   board_reader motif SHOT X Y R        prints the motif (0..4) face up on the card whose centre
-//                                        was (X, Y), looked for within R px of it, and the card's
-//                                        centre now: "motif x y"
+//                                        was (X, Y), looked for within R px of it, and the centre
+//                                        of its picture now: "motif x y"
 //   board_reader banner SHOT             succeeds when the banner shows
 //   board_reader texts SHOT FACE...      prints the score shown and the face it is drawn in, and
 //                                        succeeds when "SCORE" and the score match that face
@@ -126,7 +126,7 @@ int motif(const SDL_Surface* shot, int cx, int cy, int r) {
     // The nearest match: another card face up close by must not be taken for this one. A card
     // that drifted under another may show only part of its motif: most of it is enough, the five
     // motifs differ in every colour.
-    int found = -1, nearest = 0, foundX = 0, foundY = 0;
+    int found = -1, nearest = 0, foundX = 0, foundY = 0, foundW = 0, foundH = 0;
     for (int m = 0; m < kMotifCount; ++m) {
         const Surface picture =
             decodePicture(static_cast<Picture>(int(Picture::Stocking) + m), kFormat);
@@ -140,11 +140,14 @@ int motif(const SDL_Surface* shot, int cx, int cy, int r) {
                     nearest = d;
                     foundX = x;
                     foundY = y;
+                    foundW = picture->w;
+                    foundH = picture->h;
                 }
             }
     }
     if (found >= 0) {
-        std::printf("%d %d %d\n", found, foundX + back->w / 2, foundY + back->h / 2);
+        // The centre of the picture: a card showing the star shrinks to the star's 100 x 100 px.
+        std::printf("%d %d %d\n", found, foundX + foundW / 2, foundY + foundH / 2);
         return 0;
     }
     std::fprintf(stderr, "board_reader: no motif face up near %d %d\n", cx, cy);

@@ -24,7 +24,12 @@ size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w 
 [ "$size" = "1233x772" ] || fail "client size: $size"
 
 # The board as it opens. The caption "SCORE" may be under a drifting card for a moment: look again.
-shoot start
+# Wine maps the window at once and brings its first picture a moment later.
+for _ in $(seq 20); do
+  shoot start
+  "$reader" board "$work/start.png" >/dev/null && break
+  sleep 0.25
+done
 "$reader" board "$work/start.png" || fail "the board picture does not show"
 backs=$("$reader" backs "$work/start.png")
 [ "$backs" -ge 8 ] || fail "only $backs card backs in sight"
@@ -90,6 +95,29 @@ clear_of() {
     echo "${!xvar} ${!yvar}"
   done
 }
+# taken NAME PICK...: whether the click just made was taken by the game, as NAME.png shows: a
+# settling click (both picks named) changes the score; any click turns a card that is not one of
+# the picks. A click now and then does not reach the game under Wine and Xvfb: that is counted,
+# and the card is clicked again.
+taken() {
+  local name=$1 pick score
+  shift
+  if [ $# -eq 2 ]; then
+    read -r score _ < <("$reader" texts "$work/$name.png" "$face" 2>/dev/null) || return 0
+    [ "$score" != "$expected" ] || return 1
+  fi
+  read_motif "$name" "$x" "$y"
+  for pick in "$@"; do
+    local xvar=${pick}_x yvar=${pick}_y
+    [ $(((x - ${!xvar}) ** 2 + (y - ${!yvar}) ** 2 < 40 ** 2)) -eq 0 ] || return 1
+  done
+}
+lost_clicks=0
+lost() {
+  lost_clicks=$((lost_clicks + 1))
+  [ "$lost_clicks" -le 3 ] || fail "$1: $lost_clicks clicks were not taken"
+  echo "$1: the click at $x $y was not taken; clicking again"
+}
 # turn NAME [PICK...]: clicks a face-down card that nothing covers, away from the face-up picks
 # named (they take clicks on their transparent parts too), and reads its motif. Cards drift: when
 # none is clear now, one will be soon.
@@ -99,17 +127,18 @@ turn() {
   for try in $(seq 40); do
     shoot "$name-before"
     follow "$name-before" "$@"
-    # shellcheck disable=SC2046
     local keep
     keep=$(clear_of "$@")
     # Late in a game the few cards left may all lie near the picks: after 10 s, only the click
     # point keeps clear of them.
     [ "$try" -le 20 ] || keep=$(sed '1s/.*/100/' <<<"$keep")
+    # shellcheck disable=SC2086
     if read -r x y < <("$finder" find "$work/$name-before.png" "$cardback" $keep); then
       click "$x" "$y"
       shoot "$name"
-      read_motif "$name" "$x" "$y"
-      return 0
+      taken "$name" "$@" && return 0
+      lost "$name"
+      continue
     fi
     sleep 0.5
   done
@@ -122,22 +151,22 @@ turn_near() {
   shift 3
   shoot "$name-before"
   follow "$name-before" "$@"
-  local nx ny keep pick
+  local keep pick
   keep=$(clear_of "$@" | head -n 1)
-  if read -r nx ny < <("$finder" near "$work/$name-before.png" "$cardback" "$tx" "$ty" 80); then
+  if read -r x y < <("$finder" near "$work/$name-before.png" "$cardback" "$tx" "$ty" 80); then
     for pick in "$@"; do
       local xvar=${pick}_x yvar=${pick}_y
-      if [ $(((nx - ${!xvar}) ** 2 < keep ** 2 && (ny - ${!yvar}) ** 2 < keep ** 2)) -eq 1 ]; then
+      if [ $(((x - ${!xvar}) ** 2 < keep ** 2 && (y - ${!yvar}) ** 2 < keep ** 2)) -eq 1 ]; then
         turn "$name" "$@"
         return
       fi
     done
-    click "$nx" "$ny"
+    click "$x" "$y"
     shoot "$name"
-    read_motif "$name" "$nx" "$ny"
-  else
-    turn "$name" "$@"
+    taken "$name" "$@" && return 0
+    lost "$name"
   fi
+  turn "$name" "$@"
 }
 
 # What a player remembers: the cards seen face up that turned face down again, "motif x y" each.
@@ -189,8 +218,16 @@ while [ "$pairs" -lt 10 ]; do
   if [ "$pairs" -eq 9 ]; then
     # The last two cards, both face up: the settling click can only fall on one of them.
     [ "$first" = "$second" ] || fail "the last two cards show motifs $first and $second"
-    click "$first_x" "$first_y"
-    shoot "settle-$settle"
+    while :; do
+      shoot "settle-$settle-before"
+      follow "settle-$settle-before" first
+      x=$first_x y=$first_y
+      click "$x" "$y"
+      shoot "settle-$settle"
+      read -r score _ < <("$reader" texts "$work/settle-$settle.png" "$face" 2>/dev/null)
+      [ "$score" = "$expected" ] || break
+      lost "settle-$settle"
+    done
   elif read -r rx ry < <(known_pair); then
     turn_near "settle-$settle" "$rx" "$ry" first second
   else
@@ -210,7 +247,8 @@ while [ "$pairs" -lt 10 ]; do
   echo "settle $settle: motifs $first and $second, score $score; ${#memory[@]} cards remembered"
   first=$motif first_x=$x first_y=$y
 done
-echo "played: $settle settling clicks, $pairs pairs, $misses misses, score $expected as shown"
+echo "played: $settle settling clicks, $pairs pairs, $misses misses, score $expected as shown;" \
+  "$lost_clicks clicks not taken and made again"
 
 # The board is clear: the banner on the next tick, the tune stopped.
 for _ in $(seq 20); do
