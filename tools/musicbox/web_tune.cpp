@@ -4,7 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "riff.hpp"
+
 namespace musicbox {
+using riff::put16;
+using riff::put32;
+using riff::putTag;
 
 namespace {
 
@@ -30,18 +35,6 @@ std::vector<double> lowPassTaps() {
     }
     for (double& v : h) v /= sum;
     return h;
-}
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xffU));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xffU));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xffffU);
-    put16(out, v >> 16);
-}
-void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 }  // namespace
