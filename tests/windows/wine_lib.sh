@@ -52,7 +52,13 @@ other_windows() {
 # shoot NAME: a screenshot of the client area, $work/NAME.png.
 shoot() { /usr/bin/import -window "$wid" "$work/$1.png"; }
 
-# playsound_calls: the PlaySoundA calls winmm logged, as "flags name" lines.
-playsound_calls() {
-  sed -n 's/.*MULTIMEDIA_PlaySound pszSound=.*fdwSound=\([0-9A-Fa-f]*\).*/\1/p' "$work/winmm.log"
+# shoot_until NAME CHECK: screenshots NAME.png until board_reader's CHECK (board, banner) holds
+# in it, for up to 5 s; then says what it read.
+shoot_until() {
+  for _ in $(seq 20); do
+    shoot "$1"
+    "$reader" "$2" "$work/$1.png" >/dev/null && break
+    sleep 0.25
+  done
+  "$reader" "$2" "$work/$1.png"
 }

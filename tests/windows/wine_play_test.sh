@@ -25,12 +25,7 @@ size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w 
 
 # The board as it opens. The caption "SCORE" may be under a drifting card for a moment: look again.
 # Wine maps the window at once and brings its first picture a moment later.
-for _ in $(seq 20); do
-  shoot start
-  "$reader" board "$work/start.png" >/dev/null && break
-  sleep 0.25
-done
-"$reader" board "$work/start.png" || fail "the board picture does not show"
+shoot_until start board || fail "the board picture does not show"
 backs=$("$reader" backs "$work/start.png")
 [ "$backs" -ge 8 ] || fail "only $backs card backs in sight"
 for _ in 1 2 3 4 5; do
@@ -251,12 +246,7 @@ echo "played: $settle settling clicks, $pairs pairs, $misses misses, score $expe
   "$lost_clicks clicks not taken and made again"
 
 # The board is clear: the banner on the next tick, the tune stopped.
-for _ in $(seq 20); do
-  shoot clear
-  "$reader" banner "$work/clear.png" >/dev/null && break
-  sleep 0.25
-done
-"$reader" banner "$work/clear.png" || fail "no banner over the clear board"
+shoot_until clear banner || fail "no banner over the clear board"
 grep -q "MULTIMEDIA_PlaySound pszSound='0000000000000000' .*fdwSound=00000000" "$work/winmm.log" \
   || fail "the tune was not stopped with PlaySoundA(NULL, 0)"
 sleep 1
