@@ -15,7 +15,7 @@ name=$(xprop -id "$wid" _NET_WM_NAME)
 [ "$name" = '_NET_WM_NAME(UTF8_STRING) = "ぽるかね"' ] || fail "caption: $name"
 size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "1233x772" ] || fail "client size: $size"
-xprop -id "$wid" _NET_WM_ICON | head -n 2 | grep -q "Icon (32 x 32)" || fail "no 32 x 32 icon"
+[[ $(xprop -id "$wid" _NET_WM_ICON) == *"Icon (32 x 32)"* ]] || fail "no 32 x 32 icon"
 
 # Find a card that nothing covers and click its centre at once: the cards drift a few px a tick.
 /usr/bin/import -window "$wid" "$work/before.png"

@@ -23,7 +23,7 @@ for prefix in /usr/local /opt/xmas; do
   [ "$(desktop_key "$entry" Name)" = "ぽるかね" ] || fail "Name: $(desktop_key "$entry" Name)"
   [ "$(desktop_key "$entry" Categories)" = "Game;CardGame;" ] || fail "Categories"
   [ "$(desktop_key "$entry" Icon)" = porukane ] || fail "Icon"
-  [ -n "$(desktop_key "$entry" 'Comment\[ja\]')" ] || fail "no Japanese comment"
+  [ -n "$(desktop_key "$entry" 'Comment[ja]')" ] || fail "no Japanese comment"
   [ "$(desktop_key "$entry" Exec)" = "$prefix/games/porukane" ] || fail "Exec: $(desktop_key "$entry" Exec)"
   [ "$(desktop_key "$entry" Path)" = "$prefix/share/games/porukane" ] || fail "Path: $(desktop_key "$entry" Path)"
 

@@ -3,7 +3,7 @@
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 # desktop_key FILE KEY: the value of KEY in the [Desktop Entry] group.
-desktop_key() { sed -n "s/^$2=//p" "$1" | head -n 1; }
+desktop_key() { awk -v key="$2=" 'index($0, key) == 1 {print substr($0, length(key) + 1); exit}' "$1"; }
 
 # expect_tree ROOT EXPECTED...: the regular files under ROOT are exactly EXPECTED (paths under ROOT).
 expect_tree() {

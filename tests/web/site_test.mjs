@@ -183,17 +183,21 @@ async function clickSomeCard(page, candidates) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The canvas's pixels and, decoded by the browser, a picture file's.
-async function canvasPixels(page) {
+// The board state and the canvas's pixels of one frame: read in one call, so that no frame is
+// drawn between the two.
+async function stateAndPixels(page) {
   return page.evaluate(() => {
+    const s = JSON.parse(Module.UTF8ToString(Module._porukane_board_state()));
     const c = document.getElementById('canvas');
     const copy = document.createElement('canvas');
     copy.width = c.width;
     copy.height = c.height;
     copy.getContext('2d').drawImage(c, 0, 0);
-    return Array.from(copy.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+    return [s, Array.from(copy.getContext('2d').getImageData(0, 0, c.width, c.height).data)];
   });
 }
+
+// A picture file's pixels, decoded by the browser.
 
 async function picturePixels(page, file, type) {
   const url = `data:${type};base64,${readFileSync(join(assets, file)).toString('base64')}`;
@@ -241,8 +245,7 @@ await check('the page: title, canvas, board, twenty card backs and a score of 0'
     const icon = await t.page.evaluate(() => document.querySelector('link[rel=icon]').href);
     expect(icon.endsWith('/favicon.png'), `icon ${icon}`);
 
-    // One frame's model and pixels, read together between two frames.
-    const [s, pixels] = await Promise.all([state(t.page), canvasPixels(t.page)]);
+    const [s, pixels] = await stateAndPixels(t.page);
     if (screenshotPath) await t.page.screenshot({ path: screenshotPath });
     expect(s.score === '0' && s.scr === 0 && s.flag === 0, `start state ${JSON.stringify(s)}`);
     const back = await picturePixels(t.page, 'card-back.jpg', 'image/jpeg');

@@ -44,26 +44,45 @@ grep -q 'proc_PlaySound SoundName=L"musicbox.wav"' "$work/winmm.log" || fail "Pl
 audible "$work/audio.raw" || fail "the tune was not heard"
 # What reached the device is the tune itself: the capture starts with the samples of the file.
 wav=$game_dir/musicbox.wav
-data=$(($(grep -obUa 'data' "$wav" | head -n 1 | cut -d: -f1) + 8))
+data=$(($(grep -obUa 'data' "$wav" | awk -F: 'NR == 1 {print $1}') + 8))
 cmp -s -n 65536 "$work/audio.raw" <(tail -c +$((data + 1)) "$wav") \
   || fail "the sound heard is not musicbox.wav's ($(stat -c %s "$work/audio.raw") bytes captured)"
 
 # click X Y: a left click on the client area at (X, Y).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
-# read_motif NAME X Y: the motif face up on the card that was centred at (X, Y) in NAME.png;
-# sets $motif and the card's centre now, $x $y. Between two screenshots a card drifts up to
-# ~100 px now and then; the nearest face-up card is taken. A card can drift under another for a
-# while (a pick turning face down may cover it): then it is looked for again in new screenshots,
+# clicked NAME: what the card just clicked at ($x, $y) shows in NAME.png. Status 0 when a card
+# face up lies there: sets $motif and the card's centre now, $x $y (between two screenshots a card
+# drifts up to ~100 px now and then; the nearest face-up card is taken). Status 1 when the card
+# back is still there, whole: the click did not reach the game. A card can drift under another for
+# a while (a pick turning face down may cover it): then it is looked for again in new screenshots,
 # for up to 20 s.
-read_motif() {
-  local try shot=$1
+clicked() {
+  local try shot=$1 cx=$x cy=$y
   for try in $(seq 40); do
-    if read -r motif x y < <("$reader" motif "$work/$shot.png" "$2" "$3" 110); then return 0; fi
+    if read -r motif x y < <("$reader" motif "$work/$shot.png" "$cx" "$cy" 110 2>/dev/null); then
+      return 0
+    fi
+    "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" 40 >/dev/null && return 1
     sleep 0.5
     shot=$1-again
     shoot "$shot"
   done
-  fail "$1: no card face up at $2 $3"
+  fail "$1: neither a card face up nor the card back at $cx $cy"
+}
+# read_score NAME: the score NAME.png shows, in $score. While a card covers the score box or the
+# caption, new screenshots are taken until they show (up to 20 s).
+read_score() {
+  local try shot=$1
+  for try in $(seq 40); do
+    if "$reader" texts "$work/$shot.png" "$face" >"$work/score.txt" 2>"$work/texts.log"; then
+      read -r score _ <"$work/score.txt"
+      return 0
+    fi
+    sleep 0.5
+    shot=$1-score
+    shoot "$shot"
+  done
+  fail "$1: the score box stays unreadable ($(cat "$work/texts.log"))"
 }
 # follow NAME PICK...: the face-up picks named ("first", "second") as NAME.png shows them now: their
 # centres ($first_x $first_y, $second_x $second_y) follow the cards' drift.
@@ -91,17 +110,19 @@ clear_of() {
   done
 }
 # taken NAME PICK...: whether the click just made was taken by the game, as NAME.png shows: a
-# settling click (both picks named) changes the score; any click turns a card that is not one of
-# the picks. A click now and then does not reach the game under Wine and Xvfb: that is counted,
-# and the card is clicked again.
+# settling click (both picks named) changes the score ($score); any click turns a card that is not
+# one of the picks. A click now and then does not reach the game under Wine and Xvfb: that is
+# counted, and the card is clicked again.
 taken() {
-  local name=$1 pick score
+  local name=$1 pick
   shift
   if [ $# -eq 2 ]; then
-    read -r score _ < <("$reader" texts "$work/$name.png" "$face" 2>/dev/null) || return 0
+    read_score "$name"
     [ "$score" != "$expected" ] || return 1
+    clicked "$name" || fail "$name: the score went from $expected to $score, but the card clicked stayed face down"
+  else
+    clicked "$name" || return 1
   fi
-  read_motif "$name" "$x" "$y"
   for pick in "$@"; do
     local xvar=${pick}_x yvar=${pick}_y
     [ $(((x - ${!xvar}) ** 2 + (y - ${!yvar}) ** 2 < 40 ** 2)) -eq 0 ] || return 1
@@ -146,8 +167,8 @@ turn_near() {
   shift 3
   shoot "$name-before"
   follow "$name-before" "$@"
-  local keep pick
-  keep=$(clear_of "$@" | head -n 1)
+  local keep=100 pick
+  [ $# -ne 2 ] || keep=175
   if read -r x y < <("$finder" near "$work/$name-before.png" "$cardback" "$tx" "$ty" 80); then
     for pick in "$@"; do
       local xvar=${pick}_x yvar=${pick}_y
@@ -219,7 +240,7 @@ while [ "$pairs" -lt 10 ]; do
       x=$first_x y=$first_y
       click "$x" "$y"
       shoot "settle-$settle"
-      read -r score _ < <("$reader" texts "$work/settle-$settle.png" "$face" 2>/dev/null)
+      read_score "settle-$settle"
       [ "$score" = "$expected" ] || break
       lost "settle-$settle"
     done
@@ -236,8 +257,7 @@ while [ "$pairs" -lt 10 ]; do
     remember "$first" "$first_x" "$first_y"
     remember "$second" "$second_x" "$second_y"
   fi
-  read -r score _ < <("$reader" texts "$work/settle-$settle.png" "$face" 2>"$work/texts.log") \
-    || fail "settle $settle: the score box is unreadable ($(cat "$work/texts.log"))"
+  # $score: as read after the settling click.
   [ "$score" = "$expected" ] || fail "settle $settle: motifs $first and $second, score $score, not $expected"
   echo "settle $settle: motifs $first and $second, score $score; ${#memory[@]} cards remembered"
   first=$motif first_x=$x first_y=$y
