@@ -256,6 +256,60 @@ TEST_F(PainterTest, NothingIsPaintedWhenNothingVisibleChanged) {
     EXPECT_TRUE(painter->paint(form, screen.get(), false).empty());
 }
 
+// Cards heaped on each other, over the caption and the score box now and then, with the banner over
+// everything at times: every pixel shows what painting the whole stack from the bottom up leaves
+// there (box(0) on top of the cards), whether the frame is repainted in full or only where it
+// changed.
+TEST_F(PainterTest, HeapedElementsShowInStackOrder) {
+    Surface under =
+        makeScreen();  // the board with the caption and the score box, nothing over them
+    {
+        BoardWindow bare = form;
+        for (auto& card : bare.box) card.visible = false;
+        makePainter()->paint(bare, under.get(), true);
+    }
+    Surface expected = makeScreen();
+    Surface full = makeScreen();
+    const std::unique_ptr<BoardPainter> fullPainter = makePainter();
+    painter->paint(form, screen.get(), true);
+    std::mt19937 rng(1213);
+    const auto uniform = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    for (int heap = 0; heap < 40; ++heap) {
+        const int x0 = uniform(0, kClientWidthPx - 150 - 180);
+        const int y0 =
+            heap % 4 == 0 ? kClientHeightPx - 150 : uniform(0, kClientHeightPx - 150 - 150);
+        for (int i = 0; i < kCardCount; ++i) {
+            PictureElement& card = form.box[i];
+            placeAtPx(card, std::min(x0 + uniform(0, 180), kClientWidthPx - 150),
+                      std::min(y0 + uniform(0, 150), kClientHeightPx - 150));
+            card.picture = uniform(0, 1) ? Picture::CardBack : motifPicture(motifOf(i));
+            card.visible = uniform(0, 9) != 0;
+        }
+        form.Clear.visible = heap % 5 == 4;
+
+        SDL_BlitSurface(under.get(), nullptr, expected.get(), nullptr);
+        for (int i = kCardCount - 1; i >= 0; --i) {
+            const PictureElement& card = form.box[i];
+            if (!card.visible) continue;
+            SDL_Rect at{int(std::lround(boardToPixelsX(card.left))),
+                        int(std::lround(boardToPixelsY(card.top))), 0, 0};
+            SDL_BlitSurface(reference[int(card.picture)].get(), nullptr, expected.get(), &at);
+        }
+        if (form.Clear.visible) {
+            SDL_Rect at{int(std::lround(boardToPixelsX(form.Clear.left))),
+                        int(std::lround(boardToPixelsY(form.Clear.top))), 0, 0};
+            SDL_BlitSurface(reference[int(Picture::Banner)].get(), nullptr, expected.get(), &at);
+        }
+        const size_t bytes = size_t(expected->pitch) * expected->h;
+        painter->paint(form, screen.get(), false);
+        ASSERT_EQ(0, std::memcmp(screen->pixels, expected->pixels, bytes)) << "heap " << heap;
+        fullPainter->paint(form, full.get(), true);
+        ASSERT_EQ(0, std::memcmp(full->pixels, expected->pixels, bytes)) << "heap " << heap;
+    }
+}
+
 // Many frames of drifting, turning and taking, each repainted only where it changed, must end as
 // the same picture that one full repaint makes.
 TEST_F(PainterTest, RepaintingOnlyChangesMatchesAFullRepaint) {
