@@ -124,8 +124,10 @@ async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewpor
 }
 
 async function boardShown(page) {
+  // The export exists as soon as game.js has run, but calling it throws until the wasm is ready:
+  // calledRun says it is.
   await page.waitForFunction(
-    () => window.Module && Module._porukane_board_state &&
+    () => window.Module && Module.calledRun &&
       JSON.parse(Module.UTF8ToString(Module._porukane_board_state())) !== null,
     { timeout: 20000, polling: 50 });
 }
