@@ -9,6 +9,8 @@
 //                                            of a card whose centre was (X, Y)
 //   card_finder near SHOT CARD-BACK X Y R     prints the centre of a whole card back within R px
 //                                            of (X, Y), the nearest one
+//   card_finder track SHOT CARD-BACK R X Y... as near, for each (X, Y): one line each, the centre
+//                                            found or "X Y" unchanged when none lies within R px
 // SHOT is a PNG of the window (ImageMagick's import); CARD-BACK the game's committed picture.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -82,21 +84,33 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "card_finder: no whole card back in %s\n", argv[2]);
         return 1;
     }
-    if (std::strcmp(argv[1], "near") == 0 && argc == 7) {
-        const int cx = std::atoi(argv[4]) - back->w / 2, cy = std::atoi(argv[5]) - back->h / 2;
-        const int r = std::atoi(argv[6]);
-        int best = -1, bestX = 0, bestY = 0;
-        for (int y = cy - r; y <= cy + r; ++y)
-            for (int x = cx - r; x <= cx + r; ++x) {
-                const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-                if ((best < 0 || d < best) && backAt(shot.get(), back.get(), x, y)) {
+    // The centre of the whole card back nearest to the card centred at (x, y), within r px.
+    auto nearest = [&](int x, int y, int r, SDL_Point& found) {
+        const int cx = x - back->w / 2, cy = y - back->h / 2;
+        int best = -1;
+        for (int v = cy - r; v <= cy + r; ++v)
+            for (int u = cx - r; u <= cx + r; ++u) {
+                const int d = (u - cx) * (u - cx) + (v - cy) * (v - cy);
+                if ((best < 0 || d < best) && backAt(shot.get(), back.get(), u, v)) {
                     best = d;
-                    bestX = x;
-                    bestY = y;
+                    found = {u + back->w / 2, v + back->h / 2};
                 }
             }
-        if (best < 0) return 1;
-        std::printf("%d %d\n", bestX + back->w / 2, bestY + back->h / 2);
+        return best >= 0;
+    };
+    if (std::strcmp(argv[1], "near") == 0 && argc == 7) {
+        SDL_Point found;
+        if (!nearest(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), found)) return 1;
+        std::printf("%d %d\n", found.x, found.y);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "track") == 0 && argc >= 5 && argc % 2 == 1) {
+        const int r = std::atoi(argv[4]);
+        for (int i = 5; i + 1 < argc; i += 2) {
+            SDL_Point at{std::atoi(argv[i]), std::atoi(argv[i + 1])};
+            nearest(at.x, at.y, r, at);
+            std::printf("%d %d\n", at.x, at.y);
+        }
         return 0;
     }
     if (std::strcmp(argv[1], "gone") == 0 && argc == 7) {

@@ -85,13 +85,15 @@ read_score() {
   fail "$1: the score box stays unreadable ($(cat "$work/texts.log"))"
 }
 # follow NAME PICK...: the face-up picks named ("first", "second") as NAME.png shows them now: their
-# centres ($first_x $first_y, $second_x $second_y) follow the cards' drift.
+# centres ($first_x $first_y, $second_x $second_y) follow the cards' drift. The face-up card found
+# nearest must show the pick's own motif ($first, $second): the other pick may lie nearer.
 follow() {
   local name=$1 pick m px py
   shift
   for pick in "$@"; do
     local xvar=${pick}_x yvar=${pick}_y
-    if read -r m px py < <("$reader" motif "$work/$name.png" "${!xvar}" "${!yvar}" 130 2>/dev/null); then
+    if read -r m px py < <("$reader" motif "$work/$name.png" "${!xvar}" "${!yvar}" 130 2>/dev/null) \
+      && [ "$m" = "${!pick}" ]; then
       printf -v "$xvar" %s "$px"
       printf -v "$yvar" %s "$py"
     fi
@@ -186,17 +188,37 @@ turn_near() {
 }
 
 # What a player remembers: the cards seen face up that turned face down again, "motif x y" each.
-# Positions go stale as the cards drift, so a remembered card is looked for near where it was.
+# Cards drift, so each screenshot before a click moves every remembered card to the whole card back
+# nearest to where it was last seen (track), and a remembered card is looked for near there.
 memory=()
 remember() { memory+=("$1 $2 $3"); }
-# forget_near X Y: the card just turned is no longer face down where it was remembered.
-forget_near() {
-  local kept=() entry m mx my
+# track NAME: the remembered cards followed to where a new screenshot, NAME.png, shows them.
+track() {
+  local i entry m mx my points=() moved=()
+  [ "${#memory[@]}" -gt 0 ] || return 0
+  shoot "$1"
   for entry in "${memory[@]}"; do
     read -r m mx my <<<"$entry"
-    [ $(((mx - $1) ** 2 + (my - $2) ** 2 < 120 ** 2)) -eq 1 ] || kept+=("$entry")
+    points+=("$mx" "$my")
   done
-  memory=("${kept[@]}")
+  mapfile -t moved < <("$finder" track "$work/$1.png" "$cardback" 90 "${points[@]}")
+  [ "${#moved[@]}" -eq "${#memory[@]}" ] || fail "$1: card_finder track gave ${#moved[@]} positions"
+  for i in "${!memory[@]}"; do
+    read -r m _ <<<"${memory[$i]}"
+    memory[i]="$m ${moved[$i]}"
+  done
+}
+# forget_near X Y: the card just turned is no longer face down where it was remembered: the entry
+# nearest to it within 90 px is dropped (others close by are other cards).
+forget_near() {
+  local i m mx my best=-1 bestd=$((90 ** 2))
+  for i in "${!memory[@]}"; do
+    read -r m mx my <<<"${memory[$i]}"
+    local d=$(((mx - $1) ** 2 + (my - $2) ** 2))
+    if [ "$d" -lt "$bestd" ]; then best=$i bestd=$d; fi
+  done
+  [ "$best" -lt 0 ] || unset 'memory[best]'
+  memory=("${memory[@]}")
 }
 # recall MOTIF: the position of a remembered card with MOTIF; fails when there is none.
 recall() {
@@ -222,7 +244,8 @@ turn first
 first=$motif first_x=$x first_y=$y
 while [ "$pairs" -lt 10 ]; do
   settle=$((settle + 1))
-  [ "$settle" -le 80 ] || fail "the board is not clear after 80 settling clicks ($pairs pairs, $misses misses)"
+  [ "$settle" -le 150 ] || fail "the board is not clear after 150 settling clicks ($pairs pairs, $misses misses)"
+  track "track-$settle"
   if read -r rx ry < <(recall "$first"); then
     turn_near "second-$settle" "$rx" "$ry" first
   else
@@ -244,7 +267,7 @@ while [ "$pairs" -lt 10 ]; do
       [ "$score" = "$expected" ] || break
       lost "settle-$settle"
     done
-  elif read -r rx ry < <(known_pair); then
+  elif track "track-$settle-pair" && read -r rx ry < <(known_pair); then
     turn_near "settle-$settle" "$rx" "$ry" first second
   else
     turn "settle-$settle" first second
