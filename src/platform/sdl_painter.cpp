@@ -1,6 +1,5 @@
-// Paints the board by regions, only those whose elements changed. Within a region each pixel is
-// painted once from the topmost element that covers it opaquely (or the background), then from the
-// elements above that let it show through.
+// Paints the board by regions: each region gets the background, then every visible element over
+// it from the bottom of the stack to the top. Only regions whose elements changed are painted.
 #include "platform/sdl_painter.h"
 
 #include <SDL_image.h>
@@ -195,76 +194,24 @@ void BoardPainter::collectRegions() {
     for (const Run& r : runs_) close(r);
 }
 
-// The layers, bottom to top: -1 the background, then the looks in stack order.
-constexpr int kBackgroundLayer = -1;
-
-// The rectangle that look k paints over completely when it is drawn: the score box, and the
-// pictures with no transparent colour (the card back, the banner). Empty for the caption, whose
-// text alone is drawn, and for the motifs, which show what lies below through their transparency.
-SDL_Rect BoardPainter::opaqueArea(const Looks& looks, int k) const {
-    const Look& look = looks[k];
-    if (!look.visible || k == kLabelLook) return {};
-    if (k == kScoreLook) return look.rect;
-    SDL_Surface* picture = pictures_[static_cast<int>(look.picture)].get();
-    if (!picture || SDL_HasColorKey(picture)) return {};
-    return {look.rect.x, look.rect.y, picture->w, picture->h};
-}
-
-void BoardPainter::paintLayer(const Looks& looks, int k, SDL_Surface* target,
-                              const SDL_Rect& piece) {
-    SDL_SetClipRect(target, &piece);
-    if (k == kBackgroundLayer) {
-        if (SDL_Surface* background = pictures_[static_cast<int>(Picture::Board)].get()) {
-            SDL_Rect source = piece;
-            SDL_Rect destination = piece;
-            SDL_BlitSurface(background, &source, target, &destination);
-        }
-        return;
-    }
-    const Look& look = looks[k];
-    if (!look.visible || !intersects(look.rect, piece)) return;
-    if (k == kLabelLook) {
-        paintLabel(look, target, piece);
-    } else if (k == kScoreLook) {
-        paintScoreBox(look, target, piece);
-    } else if (SDL_Surface* picture = pictures_[static_cast<int>(look.picture)].get()) {
-        SDL_Rect destination = look.rect;
-        SDL_BlitSurface(picture, nullptr, target, &destination);
-    }
-}
-
 void BoardPainter::paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region) {
-    // The region is cut into pieces. A piece starts from the highest opaque layer that overlaps
-    // it: the overlap is painted from that layer up, and the rest of the piece is left to the
-    // layers below. Drifting cards mostly cover what they uncovered a tick before, so little of the
-    // background and of the cards beneath is painted only to be painted over.
-    pieces_.clear();
-    pieces_.push_back({region, kLookCount - 1});
-    while (!pieces_.empty()) {
-        const Piece piece = pieces_.back();
-        pieces_.pop_back();
-        int base = piece.top;
-        SDL_Rect covered = piece.rect;
-        for (SDL_Rect overlap; base > kBackgroundLayer; --base) {
-            const SDL_Rect opaque = opaqueArea(looks, base);
-            if (SDL_IntersectRect(&opaque, &piece.rect, &overlap)) {
-                covered = overlap;
-                break;
-            }
+    SDL_SetClipRect(target, &region);
+    if (SDL_Surface* background = pictures_[static_cast<int>(Picture::Board)].get()) {
+        SDL_Rect source = region;
+        SDL_Rect destination = region;
+        SDL_BlitSurface(background, &source, target, &destination);
+    }
+    if (looks[kLabelLook].visible && intersects(looks[kLabelLook].rect, region))
+        paintLabel(looks[kLabelLook], target, region);
+    if (looks[kScoreLook].visible && intersects(looks[kScoreLook].rect, region))
+        paintScoreBox(looks[kScoreLook], target, region);
+    for (int k = kFirstCardLook; k <= kClearLook; ++k) {
+        const Look& look = looks[k];
+        if (!look.visible || !intersects(look.rect, region)) continue;
+        if (SDL_Surface* picture = pictures_[static_cast<int>(look.picture)].get()) {
+            SDL_Rect destination = look.rect;
+            SDL_BlitSurface(picture, nullptr, target, &destination);
         }
-        if (base > kBackgroundLayer) {
-            const SDL_Rect& p = piece.rect;
-            const SDL_Rect& c = covered;
-            const SDL_Rect rest[] = {{p.x, p.y, p.w, c.y - p.y},
-                                     {p.x, c.y + c.h, p.w, p.y + p.h - (c.y + c.h)},
-                                     {p.x, c.y, c.x - p.x, c.h},
-                                     {c.x + c.w, c.y, p.x + p.w - (c.x + c.w), c.h}};
-            for (const SDL_Rect& r : rest)
-                if (r.w > 0 && r.h > 0) pieces_.push_back({r, base - 1});
-        }
-        // The opaque layers above the base do not reach this piece: only those letting the base
-        // show through are painted over it.
-        for (int k = base; k < kLookCount; ++k) paintLayer(looks, k, target, covered);
     }
 }
 

@@ -72,8 +72,6 @@ class BoardPainter {
     void markTiles(const SDL_Rect& r);
     void collectRegions();
     void paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region);
-    SDL_Rect opaqueArea(const Looks& looks, int k) const;
-    void paintLayer(const Looks& looks, int k, SDL_Surface* target, const SDL_Rect& piece);
     void paintLabel(const Look& look, SDL_Surface* target, const SDL_Rect& region);
     void paintScoreBox(const Look& look, SDL_Surface* target, const SDL_Rect& region);
     SDL_Surface* textSurface(TTF_Font* font, const std::string& text, Surface& cache,
@@ -95,12 +93,6 @@ class BoardPainter {
     };
     std::vector<Run> runs_, nextRuns_;
     std::vector<SDL_Rect> dirty_;
-    // A part of a region still to be painted, and the highest layer that may cover it.
-    struct Piece {
-        SDL_Rect rect;
-        int top;
-    };
-    std::vector<Piece> pieces_;
 };
 
 }  // namespace porukane
