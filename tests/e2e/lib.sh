@@ -16,6 +16,7 @@ start_game() {
   shift 2
   env "$@" "$game" 2>"$err" &
   pid=$!
+  game_err=$err
 }
 
 # wait_window: the game's visible window (xdotool can't match the Japanese caption: by PID).
@@ -35,6 +36,7 @@ wait_window() {
 peak_rss_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"; }
 
 # close_window: WM_DELETE_WINDOW, as the close button does; then the exit status within 10 s.
+# An exit status other than 0 comes with what the game printed and whether the X server still runs.
 close_window() {
   "$WM_CLOSE" "$wid" || fail "could not ask the window to close"
   for _ in $(seq 200); do
@@ -45,6 +47,11 @@ close_window() {
   local status=0
   wait "$pid" || status=$?
   pid=
+  if [ "$status" -ne 0 ]; then
+    echo "the game ended with status $status; the end of what it printed:" >&2
+    tail -n 20 "${game_err:-/dev/null}" | sed 's/^/  | /' >&2
+    xdpyinfo >/dev/null 2>&1 || echo "the X server no longer answers" >&2
+  fi
   return "$status"
 }
 

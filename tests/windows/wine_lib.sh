@@ -30,6 +30,7 @@ ASOUNDRC
 wine_start_game() {
   (cd "$game_dir" && exec env WINEDEBUG=+winmm wine ./ぽるかね.exe >"$work/stdout" 2>"$work/winmm.log") &
   pid=$!
+  game_err=$work/winmm.log
 }
 
 # wine_wait_window: the game's window, found by its caption. Sets $wid.
