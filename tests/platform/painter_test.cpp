@@ -261,8 +261,8 @@ TEST_F(PainterTest, NothingIsPaintedWhenNothingVisibleChanged) {
 // there (box(0) on top of the cards), whether the frame is repainted in full or only where it
 // changed.
 TEST_F(PainterTest, HeapedElementsShowInStackOrder) {
-    Surface under =
-        makeScreen();  // the board with the caption and the score box, nothing over them
+    // The board with the caption and the score box, nothing over them.
+    Surface under = makeScreen();
     {
         BoardWindow bare = form;
         for (auto& card : bare.box) card.visible = false;

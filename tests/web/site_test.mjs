@@ -200,7 +200,6 @@ async function stateAndPixels(page) {
 }
 
 // A picture file's pixels, decoded by the browser.
-
 async function picturePixels(page, file, type) {
   const url = `data:${type};base64,${readFileSync(join(assets, file)).toString('base64')}`;
   return page.evaluate(async (src) => {

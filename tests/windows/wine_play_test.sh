@@ -99,13 +99,15 @@ follow() {
     fi
   done
 }
-# clear_of PICK...: the finder's arguments that keep clicks off the face-up picks named: a face-up
-# card takes clicks all over its 150 px rectangle, its transparent parts too, so a back seen
-# through them is not clickable. For a settling click (both picks named) the card clicked keeps
-# out of the picks' whole rectangles: picks that turn face down again would cover its motif.
+# keep_px PICK...: how far (px, along each axis) a click keeps from the face-up picks named: a
+# face-up card takes clicks all over its 150 px rectangle, its transparent parts too, so a back
+# seen through them is not clickable. For a settling click (both picks named) the card clicked
+# keeps out of the picks' whole rectangles: picks that turn face down again would cover its motif.
+keep_px() { if [ $# -eq 2 ]; then echo 175; else echo 100; fi; }
+# clear_of PICK...: the finder's arguments that keep clicks off the face-up picks named.
 clear_of() {
   local pick
-  [ $# -eq 2 ] && echo 175 || echo 100
+  keep_px "$@"
   for pick in "$@"; do
     local xvar=${pick}_x yvar=${pick}_y
     echo "${!xvar} ${!yvar}"
@@ -169,8 +171,8 @@ turn_near() {
   shift 3
   shoot "$name-before"
   follow "$name-before" "$@"
-  local keep=100 pick
-  [ $# -ne 2 ] || keep=175
+  local keep pick
+  keep=$(keep_px "$@")
   if read -r x y < <("$finder" near "$work/$name-before.png" "$cardback" "$tx" "$ty" 80); then
     for pick in "$@"; do
       local xvar=${pick}_x yvar=${pick}_y
