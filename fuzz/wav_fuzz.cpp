@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl_sound.h"
+#include "platform/linux/sdl_sound.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A draw takes the top 24 bits of a 32-bit value, so it is exact in a float and never reaches 1.0
 // (std::generate_canonical<float> can round up to 1.0).
-#include "platform/clock_random.h"
+#include "board/clock_random.h"
 
 #include <chrono>
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/clock_random.h"
+#include "board/clock_random.h"
+#include "input/hit_test.h"
 #include "platform/desktop_session.h"
 #include "platform/font_lookup.h"
-#include "platform/hit_test.h"
 #include "platform/host.h"
 #include "platform/sdl_painter.h"
 #include "platform/system_sound.h"

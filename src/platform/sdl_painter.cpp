@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/hit_test.h"
 #include "platform/embedded_assets.h"
-#include "platform/hit_test.h"
 #include "platform/jpeg_direct.h"
 
 namespace porukane {

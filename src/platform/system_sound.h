@@ -13,7 +13,7 @@ namespace porukane {
 using SystemSound = WebSound;
 }
 #else
-#include "platform/sdl_sound.h"
+#include "platform/linux/sdl_sound.h"
 namespace porukane {
 using SystemSound = MixerSound;
 }

@@ -1,5 +1,5 @@
 // The run's random source: draws in [0, 1) with 24 exact bits, seeded from the clock.
-#include "platform/clock_random.h"
+#include "board/clock_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // From mouse press and release, in client pixels, to the card that box_Click is given, if any:
 // stacking, hidden and disabled elements, the star's smaller size, drift and double-clicks.
-#include "platform/hit_test.h"
+#include "input/hit_test.h"
 
 #include <gtest/gtest.h>
 

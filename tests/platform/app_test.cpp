@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "board/form_load.h"
+#include "input/hit_test.h"
 #include "motion/timer_timer.h"
 #include "platform/board_app.h"
-#include "platform/hit_test.h"
 #include "rules/box_click.h"
 
 namespace porukane {

@@ -9,9 +9,9 @@
 #include <random>
 
 #include "board/board_window.h"
+#include "input/hit_test.h"
 #include "platform/embedded_assets.h"
 #include "platform/font_lookup.h"
-#include "platform/hit_test.h"
 #include "platform/jpeg_direct.h"
 #include "platform/sdl_painter.h"
 

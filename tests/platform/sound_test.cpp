@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl_sound.h"
+#include "platform/linux/sdl_sound.h"
 #include "wav_bytes.h"
 
 namespace porukane {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <random>
 
-#include "platform/hit_test.h"
+#include "input/hit_test.h"
 #include "watched_handlers.h"
 
 namespace porukane::robustness {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/sdl_sound.h"
+#include "platform/linux/sdl_sound.h"
 #include "wav_bytes.h"
 
 namespace porukane {

@@ -10,9 +10,9 @@
 #include <new>
 #include <string>
 
+#include "board/clock_random.h"
 #include "board/form_load.h"
 #include "motion/timer_timer.h"
-#include "platform/clock_random.h"
 #include "rules/box_click.h"
 
 namespace {

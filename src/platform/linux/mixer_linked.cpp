@@ -1,6 +1,6 @@
 // The mixer linked into the program, for builds that link SDL_mixer itself (a static mixer, the
 // fuzz target, the tests that compare both ways of reaching it).
-#include "platform/mixer_api.h"
+#include "platform/linux/mixer_api.h"
 
 namespace porukane {
 

@@ -1,7 +1,7 @@
 // The mixer, loaded from its shared library when the music first starts rather than linked: it
 // brings a dozen libraries of its own (fluidsynth, glib's object system, jack, ...) that the
 // first frame has no use for. A mixer that cannot be loaded leaves the game silent.
-#include "platform/mixer_api.h"
+#include "platform/linux/mixer_api.h"
 
 namespace porukane {
 

@@ -1,5 +1,5 @@
 // Anything that fails here (no audio device, no file, no WAV) leaves the game silent, quietly.
-#include "platform/sdl_sound.h"
+#include "platform/linux/sdl_sound.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/wav_format.h"
+#include "platform/linux/wav_format.h"
 
 namespace porukane {
 

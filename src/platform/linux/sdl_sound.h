@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "board/services.h"
-#include "platform/mixer_api.h"
+#include "platform/linux/mixer_api.h"
 
 namespace porukane {
 

@@ -1,4 +1,4 @@
-#include "platform/wav_format.h"
+#include "platform/linux/wav_format.h"
 
 namespace porukane {
 

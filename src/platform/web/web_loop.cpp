@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "input/hit_test.h"
 #include "platform/board_app.h"
-#include "platform/hit_test.h"
 
 namespace porukane {
 

@@ -5,7 +5,7 @@
 
 #include <emscripten.h>
 
-#include "platform/wav_format.h"
+#include "platform/linux/wav_format.h"
 
 namespace porukane {
 
