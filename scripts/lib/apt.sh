@@ -26,6 +26,8 @@ apt_install() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "$script_name: installing ${missing[*]}" >&2
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Another apt run (an unattended upgrade, a second script) may hold the lock: wait for it.
+  local wait=(-o DPkg::Lock::Timeout=900)
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
