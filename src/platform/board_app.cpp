@@ -313,6 +313,7 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
         SDL_Quit();
         return nullptr;
     }
+    watchForWindowDestroyed(window.get());
     // The window's pixels are new memory (on X, the server's shared image): touching them now,
     // while the pictures are still being decoded, spares the first paint that cost.
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
@@ -350,6 +351,8 @@ bool BoardApp::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             return false;
+        case SDL_SYSWMEVENT:  // the window destroyed by another program ends the game as closing
+            return !windowDestroyedFromOutside(event);
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_EXPOSED) {

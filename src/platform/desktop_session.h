@@ -1,11 +1,19 @@
-// What the desktop's libraries would set up for a program that types text or talks on the session
-// bus, which the game does neither of: turned off before SDL connects, where the system has it.
+// What the desktop session does to the game that the game should not notice, and what it tells
+// it that SDL does not: turned off before SDL connects, or watched for, where the system has it.
 // The build picks the file: desktop_session_x11.cpp on Linux, desktop_session_none.cpp elsewhere.
 #pragma once
 
+#include <SDL.h>
+
 namespace porukane {
 
-// Called once, before SDL_Init.
+// Called once, before SDL_Init: the desktop's libraries set up no text input and no session bus
+// (the game needs neither), and an X error about a window that is already gone is not fatal.
 void quietDesktopSession();
+
+// Called once the window exists: from then on a window destroyed by another program (not asked
+// to close) is told by windowDestroyedFromOutside.
+void watchForWindowDestroyed(SDL_Window* window);
+bool windowDestroyedFromOutside(const SDL_Event& event);
 
 }  // namespace porukane

@@ -39,11 +39,23 @@ peak_rss_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"; }
 # An exit status other than 0 comes with what the game printed and whether the X server still runs.
 close_window() {
   "$WM_CLOSE" "$wid" || fail "could not ask the window to close"
+  exit_status "its window was closed"
+}
+
+# destroy_window: another X client destroys the window (XDestroyWindow), without asking; then the
+# exit status within 10 s, as close_window.
+destroy_window() {
+  xdotool windowclose "$wid" || fail "could not destroy the window"
+  exit_status "its window was destroyed"
+}
+
+# exit_status WHAT: the game's exit status, once it has ended within 10 s of WHAT.
+exit_status() {
   for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
-  kill -0 "$pid" 2>/dev/null && fail "the game still runs 10 s after its window was closed"
+  kill -0 "$pid" 2>/dev/null && fail "the game still runs 10 s after $1"
   local status=0
   wait "$pid" || status=$?
   pid=

@@ -1,10 +1,42 @@
-// Two costs of connecting to an X desktop that buy the game nothing: it takes no typed text and
-// no D-Bus service. Only this process's environment changes, and only where nothing was chosen.
+// The X desktop: two costs of connecting that buy the game nothing (it takes no typed text and
+// no D-Bus service), and a window destroyed by another X client, which SDL neither survives nor
+// reports on its own. Only this process's environment and Xlib's error handler change.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 
 #include "platform/desktop_session.h"
 
 namespace porukane {
+
+namespace {
+
+XErrorHandler fatalXError = nullptr;
+
+// A window destroyed by another client (xdotool windowclose, a killed window manager's frame)
+// leaves SDL making requests on it until the game has seen it go: drawing into it (BadDrawable
+// from MIT-SHM's PutImage) and dropping its grabs when it loses the focus (BadWindow from
+// XInput's XIPassiveUngrabDevice). Those pass; every other error stays fatal, as Xlib makes it:
+// its message, then exit status 1. SDL's own handler, installed at SDL_Init, passes errors on
+// to this one.
+int passErrorsAboutAWindowGone(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    return fatalXError ? fatalXError(display, error) : 0;
+}
+
+Window watchedWindow = 0;
+
+// SDL hands over X's events only as a whole stream (one SDL event for each): the filter keeps the
+// one that matters, the window's DestroyNotify, out of all of them.
+int keepDestroyNotify(void*, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    const SDL_SysWMmsg* msg = event->syswm.msg;
+    return msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify &&
+           msg->msg.x11.event.xdestroywindow.window == watchedWindow;
+}
+
+}  // namespace
 
 void quietDesktopSession() {
     // Xlib's input method parses the locale's whole Compose table (en_US.UTF-8: ~6000 sequences,
@@ -15,6 +47,24 @@ void quietDesktopSession() {
     // named, libdbus would fork and exec dbus-launch along PATH to start one for the display;
     // an address it cannot use makes it give up at once.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // Installed once: Xlib gives back its own fatal handler the first time.
+    if (!fatalXError) fatalXError = XSetErrorHandler(passErrorsAboutAWindowGone);
+}
+
+void watchForWindowDestroyed(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    watchedWindow = info.info.x11.window;
+    SDL_SetEventFilter(keepDestroyNotify, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool windowDestroyedFromOutside(const SDL_Event& event) {
+    return event.type == SDL_SYSWMEVENT && event.syswm.msg &&
+           event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+           event.syswm.msg->msg.x11.event.type == DestroyNotify &&
+           event.syswm.msg->msg.x11.event.xdestroywindow.window == watchedWindow;
 }
 
 }  // namespace porukane
