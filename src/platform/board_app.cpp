@@ -244,14 +244,14 @@ struct BoardApp::Impl {
     // Time is cut into display refresh periods; at most one present falls in each.
     Uint64 lastPresentSlot = ~Uint64{0};
 
-    // The board is cleared: the banner shows and no card does. A tick then moves hidden cards
-    // only, and no click can reach a card: nothing on the screen can change any more.
     std::uint64_t eventTimeMs(Uint32 timestamp) {
         eventClockMs += Uint32(timestamp - lastEventMs);
         lastEventMs = timestamp;
         return eventClockMs;
     }
 
+    // The board is cleared: the banner shows and no card does. A tick then moves hidden cards
+    // only, and no click can reach a card: nothing on the screen can change any more.
     bool settled() const {
         if (!form.Clear.visible) return false;
         for (int i = 0; i < kCardCount; ++i)

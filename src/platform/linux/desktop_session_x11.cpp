@@ -27,13 +27,17 @@ int passErrorsAboutAWindowGone(Display* display, XErrorEvent* error) {
 
 Window watchedWindow = 0;
 
-// SDL hands over X's events only as a whole stream (one SDL event for each): the filter keeps the
-// one that matters, the window's DestroyNotify, out of all of them.
+bool isDestroyNotifyOfWatchedWindow(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg) return false;
+    const SDL_SysWMmsg& msg = *event.syswm.msg;
+    return msg.subsystem == SDL_SYSWM_X11 && msg.msg.x11.event.type == DestroyNotify &&
+           msg.msg.x11.event.xdestroywindow.window == watchedWindow;
+}
+
+// SDL hands over X's events only as a whole stream (an SDL event for each one): the filter lets
+// through only the one that matters, and every other SDL event.
 int keepDestroyNotify(void*, SDL_Event* event) {
-    if (event->type != SDL_SYSWMEVENT) return 1;
-    const SDL_SysWMmsg* msg = event->syswm.msg;
-    return msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify &&
-           msg->msg.x11.event.xdestroywindow.window == watchedWindow;
+    return event->type != SDL_SYSWMEVENT || isDestroyNotifyOfWatchedWindow(*event);
 }
 
 }  // namespace
@@ -61,10 +65,7 @@ void watchForWindowDestroyed(SDL_Window* window) {
 }
 
 bool windowDestroyedFromOutside(const SDL_Event& event) {
-    return event.type == SDL_SYSWMEVENT && event.syswm.msg &&
-           event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
-           event.syswm.msg->msg.x11.event.type == DestroyNotify &&
-           event.syswm.msg->msg.x11.event.xdestroywindow.window == watchedWindow;
+    return isDestroyNotifyOfWatchedWindow(event);
 }
 
 }  // namespace porukane
