@@ -45,6 +45,10 @@
     if (!context || !bytes || buffer || broken) return;
     var b = bytes;
     bytes = null;
+    // A file shorter than its RIFF header says is cut short: silence, not the part that came.
+    var view = new DataView(b);
+    if (b.byteLength < 12 || view.getUint32(0) !== 0x52494646 || view.getUint32(4, true) + 8 > b.byteLength)
+      return fail();
     context.decodeAudioData(b).then(function (decoded) {
       buffer = decoded;
       update();
@@ -85,8 +89,6 @@
       wanted = false;
       if (source) source.stop();
       source = null;
-      if (context) context.close();
-      context = null;
       setState('stopped');
     },
     unlock: unlock
