@@ -152,10 +152,13 @@ const boardShown = (page) => until(page, "!!window.porukaneBoardState && window.
 
 const state = (page) => look(page, 'window.porukaneBoardState()');
 
-// The music under way (the hint line gone, so the board has the whole page).
-const musicPlaying = (page) =>
-  page.waitForFunction(() => window.porukaneSound && porukaneSound.state === 'playing',
+// The music under way (the hint line gone, so the board has the whole page): a key pressed lets
+// the browser start it.
+async function startMusic(page) {
+  await page.keyboard.press('KeyA');
+  await page.waitForFunction(() => window.porukaneSound && porukaneSound.state === 'playing',
     { timeout: 10000, polling: 50 });
+}
 
 // A point of card i that no card above it covers (box(0) is on top), in client pixels.
 function exposedPoint(s, i) {
@@ -306,7 +309,7 @@ await check('the page: title, no translation, canvas, board, twenty card backs a
     const icon = await t.page.evaluate(() => document.querySelector('link[rel=icon]').href);
     expect(icon.endsWith('/favicon.png'), `icon ${icon}`);
 
-    await musicPlaying(t.page);
+    await startMusic(t.page);
     const [s, pixels] = await stateAndPixels(t.page);
     if (screenshotPath) await t.page.screenshot({ path: screenshotPath });
     expect(s.music === 'playing', `music ${s.music}`);
@@ -485,7 +488,7 @@ await check('a smaller, zoomed page, then resized: the board scales with its asp
   try {
     await t.page.goto(t.server.url);
     await boardShown(t.page);
-    await musicPlaying(t.page);
+    await startMusic(t.page);
     const box = await t.page.evaluate(() => {
       const r = canvas.getBoundingClientRect();
       return { x: r.x, y: r.y, w: r.width, h: r.height, cw: canvas.width, ch: canvas.height };
@@ -710,7 +713,7 @@ for (const [phone, deviceName] of phones) {
     try {
       await t.page.goto(t.server.url);
       await boardShown(t.page);
-      await musicPlaying(t.page);
+      await startMusic(t.page);
       const all = [...Array(20).keys()];
       let a, b;
       for (let attempt = 0; attempt < 40 && !b; ++attempt) {

@@ -55,6 +55,33 @@
     }, fail);
   }
 
+  var loading = false;
+  function load() {
+    if (loading || broken) return;
+    loading = true;
+    fetch('musicbox.wav').then(function (r) {
+      if (!r.ok) throw new Error(r.status);
+      return r.arrayBuffer();
+    }).then(function (b) {
+      bytes = b;
+      decode();
+    }).catch(fail);
+  }
+
+  function afterBoard(then) {
+    if (performance.getEntriesByName('board-drawn', 'mark').length > 0 ||
+        typeof PerformanceObserver !== 'function') {
+      then();
+      return;
+    }
+    var observer = new PerformanceObserver(function (list) {
+      if (list.getEntriesByName('board-drawn').length === 0) return;
+      observer.disconnect();
+      then();
+    });
+    observer.observe({ entryTypes: ['mark'] });
+  }
+
   function unlock() {
     if (broken || !wanted) return;
     if (!context) {
@@ -63,6 +90,7 @@
       context = new Context();
       context.onstatechange = update;
       decode();
+      load();
     }
     if (context.state !== 'running') context.resume().then(update, function () {});
     update();
@@ -73,17 +101,11 @@
     play: function () {
       if (state === 'stopped') return;
       wanted = true;
-      if (!bytes && !buffer && !broken) {
-        fetch('musicbox.wav').then(function (r) {
-          if (!r.ok) throw new Error(r.status);
-          return r.arrayBuffer();
-        }).then(function (b) {
-          bytes = b;
-          decode();
-        }).catch(fail);
-      }
-      // Where the browser allows audio without an activation, it starts at once.
-      unlock();
+      // Fetched once the board is drawn, not to slow its first frame.
+      afterBoard(load);
+      // A page already activated may start at once.
+      if (navigator.userActivation && navigator.userActivation.hasBeenActive) unlock();
+      update();
     },
     stop: function () {
       wanted = false;
