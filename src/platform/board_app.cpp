@@ -1,5 +1,5 @@
 // The SDL side of the board window: building it, the steps of its loop (events, the timer,
-// presenting). The outer loops that repeat them are the system's: desktop_loop.cpp, web/.
+// presenting). The outer loop that repeats them is desktop_loop.cpp.
 #include "platform/board_app.h"
 
 #include <SDL.h>
