@@ -452,12 +452,12 @@ TEST(Icon, PngIs32x32RgbaWithRealAlpha) {
     EXPECT_EQ(alpha[16 * 32 + 16], 255);
 }
 
-// The desktop menu's sizes show the same star as the window icon: averaged down to 32 × 32,
-// each covers the same pixels as icon.png.
+// The desktop menu's sizes and the installed page's show the same star as the window icon:
+// averaged down to 32 × 32, each covers the same pixels as icon.png.
 TEST(Icon, LargerSizesShowTheSameStar) {
     const std::vector<std::uint8_t> small = png_alpha("icon.png", 32);
     ASSERT_EQ(small.size(), 32u * 32u);
-    for (const unsigned size : {48u, 64u, 128u, 256u}) {
+    for (const unsigned size : {48u, 64u, 128u, 192u, 256u, 512u}) {
         const std::string name = "icon-" + std::to_string(size) + ".png";
         const std::vector<std::uint8_t> alpha = png_alpha(name, size);
         ASSERT_EQ(alpha.size(), std::size_t{size} * size) << name;
