@@ -27,8 +27,10 @@ web_pwa() {
     || [ -n "$(find "${sources[@]}" "$root"/tools/musicbox/*.hpp "${BASH_SOURCE[0]}" -newer "$tune")" ]; then
     echo "build-web: compiling the tune's synthesiser" >&2
     mkdir -p "$objects"
-    emcc -std=c++20 -O2 -fno-exceptions -I"$root/tools/musicbox" "${sources[@]}" \
-      --no-entry -sSTANDALONE_WASM -sALLOW_MEMORY_GROWTH=1 -o "$objects/tune.new.wasm"
+    # emmalloc: the smaller allocator (the render asks for a few large buffers, nothing more).
+    emcc -std=c++20 -O2 -fno-exceptions -fno-rtti -I"$root/tools/musicbox" "${sources[@]}" \
+      --no-entry -sSTANDALONE_WASM -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc \
+      -o "$objects/tune.new.wasm"
     mv "$objects/tune.new.wasm" "$tune"
   fi
 
