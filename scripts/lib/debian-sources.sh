@@ -1,6 +1,6 @@
 # Debian 12's own source packages for the cross builds (Windows, web): apt fetches them, checking
 # the archive's signatures and the files' hashes, and dpkg-source unpacks them with Debian's
-# patches applied. Sourced by scripts/build-windows and scripts/build-web.
+# patches applied. Sourced by scripts/build-windows.
 #
 # The cache lives outside the tree: PORUKANE_CACHE, or ~/.cache/porukane.
 porukane_cache=${PORUKANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/porukane}

@@ -1,7 +1,7 @@
 # A prefix of cross-compiled libraries, reused while what it was built from is unchanged. The
 # stamp, the description of the build (versions, toolchain, flags), is written last: a prefix
 # without it, or with another one, is an interrupted or an old build and is made again from empty.
-# Sourced by scripts/build-windows and scripts/build-web.
+# Sourced by scripts/build-windows.
 
 # prefix_is_current PREFIX DESCRIPTION: true when PREFIX was built, completely, from DESCRIPTION.
 prefix_is_current() {

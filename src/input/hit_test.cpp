@@ -32,10 +32,24 @@ Hit topmostAt(const BoardWindow& form, PointPx p) {
     return {};
 }
 
-void ClickTracker::press(const BoardWindow& form, PointPx p, int clickCount) {
+ClickTracker::ClickTracker(DoubleClickRule rule) : rule_(rule) {}
+
+bool ClickTracker::secondOfDoubleClick(const Hit& on, PointPx pointer, std::uint64_t timeMs) const {
+    if (!last_ || !last_->opensDoubleClick) return false;
+    if (on.kind != last_->on.kind || on.card != last_->on.card) return false;
+    // A clock that went back (a press reported out of order) makes no double-click.
+    if (timeMs < last_->timeMs || timeMs - last_->timeMs > rule_.timeMs) return false;
+    return std::abs(pointer.x - last_->pointer.x) <= rule_.width / 2 &&
+           std::abs(pointer.y - last_->pointer.y) <= rule_.height / 2;
+}
+
+void ClickTracker::press(const BoardWindow& form, PointPx client, PointPx pointer,
+                         std::uint64_t timeMs) {
     pressed_.reset();
-    if (clickCount % 2 == 0) return;
-    const Hit hit = topmostAt(form, p);
+    const Hit hit = topmostAt(form, client);
+    const bool second = secondOfDoubleClick(hit, pointer, timeMs);
+    last_ = LastPress{hit, pointer, timeMs, !second};
+    if (second) return;
     if (hit.kind == HitKind::Card && form.box[hit.card].enabled) pressed_ = hit.card;
 }
 

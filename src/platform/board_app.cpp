@@ -1,5 +1,5 @@
 // The SDL side of the board window: building it, the steps of its loop (events, the timer,
-// presenting). The outer loops that repeat them are the system's: desktop_loop.cpp, web/.
+// presenting). The outer loop that repeats them is desktop_loop.cpp.
 #include "platform/board_app.h"
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 #include "board/clock_random.h"
 #include "input/hit_test.h"
 #include "platform/desktop_session.h"
+#include "platform/double_click_rule.h"
 #include "platform/font_lookup.h"
 #include "platform/host.h"
 #include "platform/sdl_painter.h"
@@ -232,7 +233,10 @@ struct BoardApp::Impl {
     SystemSound sound;
     HeldSound heldSound{sound};
     Services services{random, heldSound};
-    ClickTracker clicks;
+    ClickTracker clicks{systemDoubleClickRule()};
+    // SDL's event times are milliseconds in 32 bits: counted on here past their wrap (49 days).
+    Uint32 lastEventMs = 0;
+    std::uint64_t eventClockMs = 0;
     bool changed = false;
     // The timer, in performance-counter units: ticks are due from the moment the board shows.
     Uint64 tickPeriod = SDL_GetPerformanceFrequency() / kTicksPerSecond;
@@ -242,6 +246,12 @@ struct BoardApp::Impl {
 
     // The board is cleared: the banner shows and no card does. A tick then moves hidden cards
     // only, and no click can reach a card: nothing on the screen can change any more.
+    std::uint64_t eventTimeMs(Uint32 timestamp) {
+        eventClockMs += Uint32(timestamp - lastEventMs);
+        lastEventMs = timestamp;
+        return eventClockMs;
+    }
+
     bool settled() const {
         if (!form.Clear.visible) return false;
         for (int i = 0; i < kCardCount; ++i)
@@ -348,9 +358,12 @@ bool BoardApp::handle(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            // SDL's own click count is the window's, within 32 px: a quick press on a neighbouring
+            // card would count as a double-click. The click rule tells them apart per card.
             if (event.button.button == SDL_BUTTON_LEFT)
                 a.clicks.press(a.form, a.presenter.toClient(event.button.x, event.button.y),
-                               event.button.clicks);
+                               {double(event.button.x), double(event.button.y)},
+                               a.eventTimeMs(event.button.timestamp));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT) break;

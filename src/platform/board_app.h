@@ -26,7 +26,7 @@ struct Pacing {
 };
 
 // The running board window. Tests drive it event by event; the game's outer loop (the desktop's
-// run(), or the browser calling once a frame) repeats the same steps: handle the events waiting,
+// run()) repeats the same steps: handle the events waiting,
 // then advance() the timer and draw.
 class BoardApp {
   public:

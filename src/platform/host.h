@@ -1,6 +1,5 @@
-// What the systems the board window runs on offer it, besides sound and fonts: threads on the
-// desktop, none in the browser (they need cross-origin isolation headers that most hosts do not
-// send). host_threads.cpp or web/host_web.cpp, chosen by the build.
+// What the systems the board window runs on offer it, besides sound and fonts: worker threads,
+// a resizable window, the window's likely pixel format (host_threads.cpp).
 #pragma once
 
 #include <cstdint>
@@ -12,12 +11,11 @@ namespace porukane {
 // there are threads, or at once, in line, where there are none.
 std::function<void()> startBeside(std::function<void()> job);
 
-// Whether the window may be resized, the board scaling within it. A page's canvas keeps the
-// board's size: the page scales it.
+// Whether the window may be resized, the board scaling within it.
 bool windowResizable();
 
 // The window surface's pixel format as far as it can be known before the window exists (an
-// SDL_PIXELFORMAT_* value): the X server's on a 24-bit display, the canvas's in a browser.
+// SDL_PIXELFORMAT_* value): the X server's on a 24-bit display.
 std::uint32_t likelyWindowPixelFormat();
 
 }  // namespace porukane

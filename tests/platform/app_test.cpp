@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/form_load.h"
@@ -51,11 +52,15 @@ class BoardAppTest : public ::testing::Test {
 
     SDL_Surface* screen() { return SDL_GetWindowSurface(app->window()); }
 
-    void mouse(Uint32 type, int x, int y, int clicks = 1) {
+    // An event afterMs after the one before, by SDL's event clock: by default long enough for no
+    // two presses to make a double-click.
+    void mouse(Uint32 type, int x, int y, Uint32 afterMs = 600) {
+        eventMs += afterMs;
         SDL_Event e{};
         e.type = type;
+        e.button.timestamp = eventMs;
         e.button.button = SDL_BUTTON_LEFT;
-        e.button.clicks = Uint8(clicks);
+        e.button.clicks = 1;
         e.button.x = x;
         e.button.y = y;
         ASSERT_TRUE(app->handle(e));
@@ -85,6 +90,7 @@ class BoardAppTest : public ::testing::Test {
     }
 
     std::unique_ptr<BoardApp> app;
+    Uint32 eventMs = 0;
 };
 
 TEST_F(BoardAppTest, WholeGamePlayedWithTheMouseEndsWithTheBannerAndSilence) {
@@ -130,10 +136,10 @@ TEST_F(BoardAppTest, WholeGamePlayedWithTheMouseEndsWithTheBannerAndSilence) {
 TEST_F(BoardAppTest, DoubleClickTurnsOnlyOnceAndAReleaseOffTheCardIsNoClick) {
     const auto p = visiblePointOf(5);
     ASSERT_TRUE(p);
-    mouse(SDL_MOUSEBUTTONDOWN, p->x, p->y, 1);
-    mouse(SDL_MOUSEBUTTONUP, p->x, p->y, 1);
-    mouse(SDL_MOUSEBUTTONDOWN, p->x, p->y, 2);
-    mouse(SDL_MOUSEBUTTONUP, p->x, p->y, 2);
+    mouse(SDL_MOUSEBUTTONDOWN, p->x, p->y);
+    mouse(SDL_MOUSEBUTTONUP, p->x, p->y, 80);
+    mouse(SDL_MOUSEBUTTONDOWN, p->x, p->y, 80);
+    mouse(SDL_MOUSEBUTTONUP, p->x, p->y, 80);
     EXPECT_EQ(app->form().flag, 1);
     EXPECT_EQ(app->form().sel1, 5);
 
@@ -142,6 +148,35 @@ TEST_F(BoardAppTest, DoubleClickTurnsOnlyOnceAndAReleaseOffTheCardIsNoClick) {
     mouse(SDL_MOUSEBUTTONDOWN, q->x, q->y);
     mouse(SDL_MOUSEBUTTONUP, kClientWidthPx - 1, 0);
     EXPECT_EQ(app->form().flag, 1) << "a press on a card released elsewhere turned it";
+}
+
+// A player who knows where a pair lies clicks both cards within half a second: a press 20 px from
+// the one before, on another card, is a click of its own.
+TEST_F(BoardAppTest, TwoQuickClicksOnTwoNeighbouringCardsTurnBoth) {
+    constexpr int kApartPx = 20;
+    std::optional<std::pair<SDL_Point, Hit>> first;
+    std::optional<Hit> second;
+    for (int attempt = 0; attempt < 200 && !second; ++attempt) {
+        for (int y = 1; y < kClientHeightPx && !second; y += 3)
+            for (int x = 1; x + kApartPx < kClientWidthPx && !second; x += 3) {
+                const Hit a = topmostAt(app->form(), {double(x), double(y)});
+                const Hit b = topmostAt(app->form(), {double(x + kApartPx), double(y)});
+                if (a.kind == HitKind::Card && b.kind == HitKind::Card && a.card != b.card) {
+                    first = {SDL_Point{x, y}, a};
+                    second = b;
+                }
+            }
+        if (!second) app->tick();
+    }
+    ASSERT_TRUE(second) << "no two cards ever lay side by side";
+    const SDL_Point p = first->first;
+    mouse(SDL_MOUSEBUTTONDOWN, p.x, p.y);
+    mouse(SDL_MOUSEBUTTONUP, p.x, p.y, 40);
+    mouse(SDL_MOUSEBUTTONDOWN, p.x + kApartPx, p.y, 80);
+    mouse(SDL_MOUSEBUTTONUP, p.x + kApartPx, p.y, 40);
+    EXPECT_EQ(app->form().flag, 2) << "the second card did not turn";
+    EXPECT_EQ(app->form().sel1, first->second.card);
+    EXPECT_EQ(app->form().sel2, second->card);
 }
 
 // A resized window shows the whole board scaled uniformly, centred between black bars, and a

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -34,11 +35,12 @@ class StormTest : public ::testing::Test {
         watch = nullptr;
     }
 
-    void mouse(Uint32 type, PointPx p, int clicks) {
+    void mouse(Uint32 type, PointPx p, Uint32 timeMs) {
         SDL_Event e{};
         e.type = type;
+        e.button.timestamp = timeMs;
         e.button.button = SDL_BUTTON_LEFT;
-        e.button.clicks = Uint8(clicks);
+        e.button.clicks = 1;
         e.button.x = int(p.x);
         e.button.y = int(p.y);
         ASSERT_TRUE(app->handle(e));
@@ -60,7 +62,14 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
     int reachedBoxClick = 0;
     int misses = 0;
     int games = 0;
-    int clickCount = 1;
+    int doubleClicks = 0;
+    // The press before, as the classic desktop's double-click rule sees it: 500 ms, 4 x 4 px.
+    struct {
+        Hit on;
+        PointPx at{-100, -100};
+        Uint32 timeMs = 0;
+        bool opensDoubleClick = false;
+    } last;
     double ticksDue = 0;
     double paintsDue = 0;
     for (int n = 0; n < kClicksPerSecond * kSeconds; ++n) {
@@ -71,6 +80,7 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
             misses += seen.misses;
             newGame();
             ASSERT_FALSE(HasFatalFailure());
+            last = {};  // the new window has seen no press yet
         }
         const BoardWindow& form = app->form();
         // Mostly at a card, some anywhere in the window (the banner, the texts, the board).
@@ -81,15 +91,23 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
             at = {uniform(r.x, r.x + r.w), uniform(r.y, r.y + r.h)};
         }
         at = {double(int(at.x)), double(int(at.y))};
-        // Now and then the second press of a double-click, which starts no click.
-        clickCount = (n % 7 == 3) ? clickCount + 1 : 1;
+        // Now and then a second press on the spot just pressed: the second press of a
+        // double-click when it falls on the same element, which starts no click.
+        if (n % 7 == 3) at = last.at;
+        const Uint32 pressMs = Uint32(n * 1000 / kClicksPerSecond);
 
         const Hit pressedOn = topmostAt(form, at);
+        const bool secondOfDoubleClick =
+            last.opensDoubleClick && pressedOn.kind == last.on.kind &&
+            pressedOn.card == last.on.card && pressMs - last.timeMs <= 500 &&
+            std::abs(at.x - last.at.x) <= 2 && std::abs(at.y - last.at.y) <= 2;
+        last = {pressedOn, at, pressMs, !secondOfDoubleClick};
+        if (secondOfDoubleClick && pressedOn.kind == HitKind::Card) ++doubleClicks;
         std::optional<int> pressed;
-        if (clickCount % 2 == 1 && pressedOn.kind == HitKind::Card &&
+        if (!secondOfDoubleClick && pressedOn.kind == HitKind::Card &&
             form.box[pressedOn.card].enabled)
             pressed = pressedOn.card;
-        mouse(SDL_MOUSEBUTTONDOWN, at, clickCount);
+        mouse(SDL_MOUSEBUTTONDOWN, at, pressMs);
 
         // Ticks due by now run between the press and the release: the card may drift away.
         for (ticksDue += 64.0 / kClicksPerSecond; ticksDue >= 1; --ticksDue) app->tick();
@@ -102,7 +120,7 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
             completes = card.visible && card.enabled && elementRectPx(card).contains(releaseAt);
         }
         const int before = seen.clicks;
-        mouse(SDL_MOUSEBUTTONUP, releaseAt, clickCount);
+        mouse(SDL_MOUSEBUTTONUP, releaseAt, pressMs + 5);
         if (completes) {
             ++expected;
             ASSERT_EQ(seen.clicks, before + 1)
@@ -123,7 +141,9 @@ TEST_F(StormTest, AMinuteOfClicksAtAHundredASecondReachesBoxClickExactlyAsComple
     EXPECT_GT(expected, 1000) << "the storm hardly ever hit a card";
     EXPECT_GT(misses, 0);
     EXPECT_GT(games, 0) << "no board was cleared in a minute of clicking";
-    std::printf("%d clicks on cards, %d games cleared, %d misses\n", expected, games, misses);
+    EXPECT_GT(doubleClicks, 0) << "no double-click on a card in the storm";
+    std::printf("%d clicks on cards, %d games cleared, %d misses, %d double-clicks on cards\n",
+                expected, games, misses, doubleClicks);
 }
 
 TEST_F(StormTest, ClosingTheWindowMidPickCallsNoSound) {
@@ -132,8 +152,8 @@ TEST_F(StormTest, ClosingTheWindowMidPickCallsNoSound) {
                          elementRectPx(app->form().box[0]).y + 75};
     const Hit hit = topmostAt(app->form(), centre);
     ASSERT_EQ(hit.kind, HitKind::Card);
-    mouse(SDL_MOUSEBUTTONDOWN, centre, 1);
-    mouse(SDL_MOUSEBUTTONUP, centre, 1);
+    mouse(SDL_MOUSEBUTTONDOWN, centre, 1000);
+    mouse(SDL_MOUSEBUTTONUP, centre, 1050);
     ASSERT_EQ(app->form().flag, 1) << "the click did not turn a card";
     ASSERT_EQ(seen.soundCalls, std::vector<std::string>{"musicbox.wav"});
 

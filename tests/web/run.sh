@@ -3,7 +3,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 site=$1
-if [ ! -f "$site/index.html" ] || [ ! -f "$site/game.wasm" ]; then
+if [ ! -f "$site/index.html" ] || [ ! -f "$site/core.wasm" ]; then
   echo "web tests: no site in $site: run scripts/build-web first" >&2
   exit 77
 fi
