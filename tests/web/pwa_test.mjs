@@ -160,8 +160,9 @@ async function newTab(browser) {
   page.on('response', (r) => {
     const url = new URL(r.url());
     if (url.protocol !== 'http:' || r.status() !== 200) return;
+    // DevTools keeps no body of a response the page read as a blob: those go unchecked.
     bodies.push(r.buffer().then((b) => {
-      loaded.set(url.pathname === '/' ? 'index.html' : url.pathname.slice(1), sha256(b));
+      if (b.length > 0) loaded.set(url.pathname === '/' ? 'index.html' : url.pathname.slice(1), sha256(b));
     }, () => {}));
   });
   await page.evaluateOnNewDocument(watchAudioOutput);
@@ -379,7 +380,11 @@ await check('a new build on the host: the next visit gets it whole, and the old 
     const wanted = filesOf(bBuild);
     const old = filesOf(a);
     const loaded = await second.loaded();
-    expect(loaded.size >= 3, `loaded: ${[...loaded.keys()]}`);
+    const changed = Object.keys(wanted).filter((path) => wanted[path] !== old[path] && path !== 'sw.js');
+    for (const path of ['index.html', 'porukane.js', 'sound.js']) {
+      if (wanted[path]) expect(loaded.has(path), `${path} unread; read: ${[...loaded.keys()]}`);
+    }
+    expect(changed.some((path) => loaded.has(path) && path !== 'index.html'), `no changed script read: ${changed}`);
     for (const [path, hash] of loaded) {
       expect(hash === wanted[path], `${path}: ${hash === old[path] ? 'the old build\'s' : 'neither build\'s'}`);
     }
