@@ -413,8 +413,9 @@ TEST(Icon, IcoHoldsOne32x32ImageWith32BitsPerPixelAndRealAlpha) {
         }
 }
 
-// The alpha channel of a committed RGBA PNG of size × size, checked on the way.
-std::vector<std::uint8_t> png_alpha(const std::string& name, unsigned size) {
+// The alpha channel of a committed PNG of size × size, checked on the way: RGBA (colour type 6),
+// or a palette with alpha (3).
+std::vector<std::uint8_t> png_alpha(const std::string& name, unsigned size, int colourType = 6) {
     const Bytes b = load(name);
     std::vector<std::uint8_t> alpha;
     const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -424,7 +425,7 @@ std::vector<std::uint8_t> png_alpha(const std::string& name, unsigned size) {
     EXPECT_EQ(be32(b, 16), size) << name;
     EXPECT_EQ(be32(b, 20), size) << name;
     EXPECT_EQ(b[24], 8) << name << ": bit depth";
-    EXPECT_EQ(b[25], 6) << name << ": colour type RGBA";
+    EXPECT_EQ(b[25], colourType) << name << ": colour type";
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -452,14 +453,17 @@ TEST(Icon, PngIs32x32RgbaWithRealAlpha) {
     EXPECT_EQ(alpha[16 * 32 + 16], 255);
 }
 
-// The desktop menu's sizes show the same star as the window icon: averaged down to 32 × 32,
-// each covers the same pixels as icon.png.
+// The desktop menu's sizes and the installed page's show the same star as the window icon:
+// averaged down to 32 × 32, each covers the same pixels as icon.png.
 TEST(Icon, LargerSizesShowTheSameStar) {
     const std::vector<std::uint8_t> small = png_alpha("icon.png", 32);
     ASSERT_EQ(small.size(), 32u * 32u);
-    for (const unsigned size : {48u, 64u, 128u, 256u}) {
+    // The desktop's sizes in RGBA; the page's, which travel with the site, with a palette.
+    const std::pair<unsigned, int> icons[] = {{48u, 6},  {64u, 6},  {128u, 6},
+                                              {192u, 3}, {256u, 6}, {512u, 3}};
+    for (const auto& [size, colourType] : icons) {
         const std::string name = "icon-" + std::to_string(size) + ".png";
-        const std::vector<std::uint8_t> alpha = png_alpha(name, size);
+        const std::vector<std::uint8_t> alpha = png_alpha(name, size, colourType);
         ASSERT_EQ(alpha.size(), std::size_t{size} * size) << name;
         expect_real_alpha(alpha);
         const std::size_t mid = std::size_t{size} / 2;

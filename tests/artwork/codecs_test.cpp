@@ -1,7 +1,10 @@
 #include "codecs.hpp"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -51,6 +54,57 @@ TEST(Gif, RefusesHalfTransparentPixels) {
     Image8 img = rgba_pattern(20, 20);
     img.data[(10 * 20 + 10) * 4 + 3] = 128;
     EXPECT_THROW(encode_gif(img), std::runtime_error);
+}
+
+// A disc whose edge fades out over a few pixels, as a glow does: alpha of every level.
+Image8 soft_disc(int size) {
+    Image8 img = rgba_pattern(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double r = std::hypot(x - size / 2.0, y - size / 2.0) / (size / 3.0);
+            img.data[(static_cast<std::size_t>(y) * size + x) * 4 + 3] =
+                static_cast<std::uint8_t>(std::clamp((1.2 - r) * 5.0, 0.0, 1.0) * 255.0);
+        }
+    return img;
+}
+
+Image8 decode_png_rgba(const Bytes& bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    Image8 out{static_cast<int>(image.width), static_cast<int>(image.height), 4, {}};
+    out.data.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.data.data(), 0, nullptr)) return {};
+    return out;
+}
+
+TEST(PngPalette, RoundTripKeepsClearAndSolidPixelsAndColoursClose) {
+    const Image8 src = soft_disc(96);
+    const Bytes png = encode_png_palette(src);
+    ASSERT_EQ(png[25], 3) << "colour type: palette";
+    const Image8 back = decode_png_rgba(png);
+    ASSERT_EQ(back.w, 96);
+    ASSERT_EQ(back.h, 96);
+    long err = 0, alphaErr = 0, seen = 0;
+    for (std::size_t i = 0; i < src.data.size(); i += 4) {
+        const int a = src.data[i + 3];
+        if (a == 0 || a == 255) ASSERT_EQ(back.data[i + 3], a) << "pixel " << i / 4;
+        alphaErr += std::abs(back.data[i + 3] - a);
+        if (a == 0) continue;
+        ++seen;
+        // Colour as seen over black: a see-through pixel's colour counts as much as it shows.
+        for (int c = 0; c < 3; ++c)
+            err += std::abs(back.data[i + c] * back.data[i + 3] - src.data[i + c] * a) / 255;
+    }
+    EXPECT_LT(static_cast<double>(err) / static_cast<double>(seen * 3), 4.0)
+        << "palette too coarse";
+    EXPECT_LT(static_cast<double>(alphaErr) / static_cast<double>(src.data.size() / 4), 2.0)
+        << "alpha too coarse";
+}
+
+TEST(PngPalette, SameInputSameBytes) {
+    EXPECT_EQ(encode_png_palette(soft_disc(64)), encode_png_palette(soft_disc(64)));
 }
 
 TEST(Jpeg, RoundTripKeepsSizeAndFlatColour) {

@@ -1,26 +1,20 @@
-// Writes the game's background tune: musicbox <output.wav>, or the web page's smaller one:
-// musicbox --web <output.wav>
+// Writes the game's background tune: musicbox <output.wav>
 #include <cstdio>
 #include <fstream>
-#include <string_view>
 
 #include "synth.hpp"
-#include "web_tune.hpp"
 
 int main(int argc, char** argv) {
-    const bool web = argc == 3 && std::string_view(argv[1]) == "--web";
-    if (argc != 2 && !web) {
-        std::fprintf(stderr, "usage: %s [--web] <output.wav>\n", argc > 0 ? argv[0] : "musicbox");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output.wav>\n", argc > 0 ? argv[0] : "musicbox");
         return 2;
     }
-    const char* path = argv[argc - 1];
-    const std::vector<std::uint8_t> wav =
-        web ? musicbox::renderWebTuneWav() : musicbox::renderTuneWav();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::vector<std::uint8_t> wav = musicbox::renderTuneWav();
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
     out.close();
     if (!out) {
-        std::fprintf(stderr, "musicbox: could not write %s\n", path);
+        std::fprintf(stderr, "musicbox: could not write %s\n", argv[1]);
         return 1;
     }
     return 0;

@@ -136,7 +136,10 @@ bool inChord(const Chord& chord, int midi) {
 // also damped when the harmony moves on without them, so an old chord never
 // rubs against the new one (C against C sharp going into A7, say).
 void assignDampers(Score& score, const std::vector<std::int64_t>& barStarts) {
-    std::ranges::stable_sort(score.plucks, {}, &Pluck::onset);
+    // std::stable_sort rather than the ranges form: the page's compiler (clang 14's libc++) has no
+    // ranges algorithms.
+    std::stable_sort(score.plucks.begin(), score.plucks.end(),
+                     [](const Pluck& a, const Pluck& b) { return a.onset < b.onset; });
     const auto endDamp =
         score.loopLength - static_cast<std::int64_t>(std::llround(kEndDampSeconds * kSampleRate));
     std::map<int, std::size_t> lastOfTine;

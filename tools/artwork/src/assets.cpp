@@ -38,6 +38,10 @@ AssetSet make_assets() {
     for (const int size : kLargeIconSizes)
         out["icon-" + std::to_string(size) + ".png"] =
             encode_png(rgba_image(draw_icon(size), 0x1C0 + static_cast<unsigned>(size)));
+    // The installed page's stars travel with the site, and the site is counted in bytes.
+    for (const int size : kPageIconSizes)
+        out["icon-" + std::to_string(size) + ".png"] =
+            encode_png_palette(rgba_image(draw_icon(size), 0x1C0 + static_cast<unsigned>(size)));
     return out;
 }
 

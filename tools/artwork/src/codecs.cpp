@@ -299,6 +299,72 @@ Bytes encode_png(const Image8& rgba) {
     return out;
 }
 
+Bytes encode_png_palette(const Image8& rgba) {
+    check(rgba.channels == 4, "a palette PNG needs RGBA");
+    omp_set_num_threads(1);  // the same palette from run to run, as for the GIFs
+    const std::unique_ptr<liq_attr, LiqDeleter> attrOwner(liq_attr_create());
+    liq_attr* attr = attrOwner.get();
+    check(attr != nullptr, "liq_attr_create");
+    check(liq_set_max_colors(attr, 256) == LIQ_OK, "liq_set_max_colors");
+    check(liq_set_speed(attr, 1) == LIQ_OK, "liq_set_speed");
+    const std::unique_ptr<liq_image, LiqDeleter> imageOwner(
+        liq_image_create_rgba(attr, rgba.data.data(), rgba.w, rgba.h, 0.0));
+    liq_image* image = imageOwner.get();
+    check(image != nullptr, "liq_image_create_rgba");
+    liq_result* rawResult = nullptr;
+    check(liq_image_quantize(image, attr, &rawResult) == LIQ_OK, "liq_image_quantize");
+    const std::unique_ptr<liq_result, LiqDeleter> resultOwner(rawResult);
+    liq_result* result = resultOwner.get();
+    check(liq_set_dithering_level(result, 1.0f) == LIQ_OK, "liq_set_dithering_level");
+    std::vector<unsigned char> indices(static_cast<std::size_t>(rgba.w) * rgba.h);
+    check(liq_write_remapped_image(result, image, indices.data(), indices.size()) == LIQ_OK,
+          "liq_write_remapped_image");
+    const liq_palette* pal = liq_get_palette(result);
+
+    std::array<png_color, 256> colours{};
+    std::array<png_byte, 256> alphas{};
+    for (unsigned i = 0; i < pal->count; ++i) {
+        colours[i] = {pal->entries[i].r, pal->entries[i].g, pal->entries[i].b};
+        // Nearly solid is solid, nearly clear is clear: the quantiser would leave a solid middle a
+        // hair see-through.
+        const int alpha = pal->entries[i].a;
+        alphas[i] = static_cast<png_byte>(alpha >= 248 ? 255 : alpha <= 7 ? 0 : alpha);
+    }
+    // And solid pixels stay solid, clear ones clear, wherever the dithering moved them: each goes
+    // to the nearest colour of its own alpha.
+    for (std::size_t p = 0; p < indices.size(); ++p) {
+        const std::uint8_t* px = &rgba.data[p * 4];
+        if ((px[3] != 0 && px[3] != 255) || alphas[indices[p]] == px[3]) continue;
+        int best = std::numeric_limits<int>::max();
+        for (unsigned k = 0; k < pal->count; ++k) {
+            if (alphas[k] != px[3]) continue;
+            const int dr = colours[k].red - px[0], dg = colours[k].green - px[1],
+                      db = colours[k].blue - px[2];
+            const int d = px[3] == 0 ? 0 : dr * dr + dg * dg + db * db;
+            if (d < best) best = d, indices[p] = static_cast<unsigned char>(k);
+        }
+    }
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    check(png != nullptr, "png_create_write_struct");
+    png_infop info = png_create_info_struct(png);
+    check(info != nullptr, "png_create_info_struct");
+    png_set_write_fn(png, &out, png_to_bytes, png_no_flush);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.w), static_cast<png_uint_32>(rgba.h), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(pal->count));
+    png_set_tRNS(png, info, alphas.data(), static_cast<int>(pal->count), nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < rgba.h; ++y)
+        png_write_row(png,
+                      &indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba.w)]);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 // ---------------------------------------------------------------- ICO
 
 Bytes encode_ico(const Image8& rgba) {

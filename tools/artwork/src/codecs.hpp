@@ -26,6 +26,9 @@ Bytes encode_jpeg(const Image8& rgb, int quality = kJpegQuality);
 // `rgba` alpha must be 0 (colour key) or 255; anything in between is rejected.
 Bytes encode_gif(const Image8& rgba);
 Bytes encode_png(const Image8& rgba);
+// An RGBA picture as a palette PNG: up to 256 colours, each with its own alpha, picked and
+// dithered by libimagequant: the star at 512 px in a quarter of encode_png's bytes.
+Bytes encode_png_palette(const Image8& rgba);
 // One 32-bpp DIB entry with an AND mask derived from alpha.
 Bytes encode_ico(const Image8& rgba);
 

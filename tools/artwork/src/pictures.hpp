@@ -14,8 +14,10 @@ inline constexpr int kCardSize = 150;
 inline constexpr int kStarSize = 100;
 inline constexpr int kBannerWidth = 796, kBannerHeight = 150;
 inline constexpr int kIconSize = 32;
-// The desktop's menus and launchers also want the star larger.
+// The desktop's menus and launchers want the star larger, and so does the page installed on a
+// phone.
 inline constexpr int kLargeIconSizes[] = {48, 64, 128, 256};
+inline constexpr int kPageIconSizes[] = {192, 512};
 inline constexpr int kMotifCount = 5;
 
 enum class Motif { Stocking = 0, Bow = 1, Cross = 2, CandyCane = 3, Star = 4 };

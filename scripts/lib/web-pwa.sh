@@ -1,0 +1,76 @@
+# The page's music and the site installed on a phone and offline. Sourced by scripts/build-web,
+# which calls, once the site's own files are in SITE:
+#
+#   web_pwa ROOT OBJECTS SITE
+#
+# It adds to SITE:
+#   tune.wasm              the music-box synthesiser on its own, compiled with emcc (in OBJECTS):
+#                          the page renders the desktop's musicbox.wav, sample for sample
+#   sound.js               plays it looped through Web Audio (window.porukaneSound)
+#   manifest.webmanifest   the installed app: name, the star, landscape, colours
+#   icon-192.png, icon-512.png   the star, drawn at those sizes by tools/artwork
+#   sw.js                  the service worker, written last: the list of every file of the site
+#                          with its SHA-256, and the build's version, a hash of them all
+# and names the version in index.html (<meta name="porukane-build">), so that a page from the host
+# tells which build it belongs to.
+# The tests seal a changed copy of a site as another build with web_pwa_seal.
+# Needs emcc on the PATH (with NODE_PATH set as scripts/build-web sets it) and sha256sum.
+
+web_pwa() {
+  local root=$1 objects=$2 site=$3
+  local web=$root/src/platform/web
+
+  # --- The tune: a standalone wasm with no runtime and no files; sound.js instantiates it ---------
+  local tune=$objects/tune.wasm
+  local sources=("$web/tune.cpp" "$root/tools/musicbox/synth.cpp" "$root/tools/musicbox/score.cpp")
+  if [ ! -f "$tune" ] \
+    || [ -n "$(find "${sources[@]}" "$root"/tools/musicbox/*.hpp "${BASH_SOURCE[0]}" -newer "$tune")" ]; then
+    echo "build-web: compiling the tune's synthesiser" >&2
+    mkdir -p "$objects"
+    # emmalloc: the smaller allocator (the render asks for a few large buffers, nothing more).
+    emcc -std=c++20 -O2 -fno-exceptions -fno-rtti -I"$root/tools/musicbox" "${sources[@]}" \
+      --no-entry -sSTANDALONE_WASM -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc \
+      -o "$objects/tune.new.wasm"
+    mv "$objects/tune.new.wasm" "$tune"
+  fi
+
+  cp "$tune" "$web/sound.js" "$web/manifest.webmanifest" "$site/"
+  cp "$root/assets/icon-192.png" "$root/assets/icon-512.png" "$site/"
+  web_pwa_seal "$root" "$site"
+}
+
+# web_pwa_seal ROOT SITE: names the build in SITE/index.html and writes SITE/sw.js over the files
+# as they are. Last: any file changed after it is one the service worker refuses.
+web_pwa_seal() {
+  local root=$1 site=$2
+  local web=$root/src/platform/web
+
+  # --- The build's version -------------------------------------------------------------------
+  local slot='<meta name="porukane-build" content="">'
+  if ! grep -qF "$slot" "$site/index.html"; then
+    echo "build-web: index.html has no $slot for the build's version" >&2
+    return 1
+  fi
+  local names
+  names=$(cd "$site" && find . -type f ! -path ./sw.js -printf '%P\n' | LC_ALL=C sort)
+  if grep -qv '^[A-Za-z0-9._/-]*$' <<<"$names"; then
+    echo "build-web: a file name the service worker's list cannot hold as it stands:" >&2
+    grep -v '^[A-Za-z0-9._/-]*$' <<<"$names" >&2
+    return 1
+  fi
+  local version
+  version=$(cd "$site" && xargs -d '\n' sha256sum <<<"$names" | sha256sum | cut -c1-20)
+  sed -i "s|$slot|<meta name=\"porukane-build\" content=\"$version\">|" "$site/index.html"
+
+  # --- sw.js, last: every file as it now is --------------------------------------------------
+  local site_line
+  site_line=$(cd "$site" && xargs -d '\n' sha256sum <<<"$names" | awk -v version="$version" '
+    BEGIN { printf "const SITE = {\n  version: \"%s\",\n  files: {", version }
+    { printf "%s\n    \"%s\": \"%s\"", (NR > 1 ? "," : ""), $2, $1 }
+    END { printf "\n  },\n};" }')
+  awk -v site="$site_line" '
+    $0 == "const SITE = { version: \x27unbuilt\x27, files: {} };" { print site; found = 1; next }
+    { print }
+    END { if (!found) exit 1 }' "$web/sw.js" >"$site/sw.js" \
+    || { echo "build-web: sw.js has no SITE line to fill in" >&2; return 1; }
+}

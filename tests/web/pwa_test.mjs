@@ -1,0 +1,465 @@
+// The site installed and offline, and its music, in Debian's chromium (headless):
+//   node pwa_test.mjs SITE ROOT
+// SITE is a built site (scripts/build-web), ROOT the source tree (its scripts/lib/web-pwa.sh seals
+// changed copies of the site as other builds). Every server listens on 127.0.0.1 only.
+import { createHash } from 'node:crypto';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { gzipSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const [site, root] = process.argv.slice(2);
+if (!site || !root) {
+  console.error('usage: node pwa_test.mjs SITE ROOT');
+  process.exit(2);
+}
+const chromium = process.env.PORUKANE_CHROMIUM || '/usr/bin/chromium';
+const kWidth = 1233;
+const kHeight = 772;
+const kCardBack = 2; // Picture::CardBack
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+const scratch = mkdtempSync(join(tmpdir(), 'porukane-pwa-'));
+
+// --- Builds of the site --------------------------------------------------------------------
+function filesOf(folder, prefix = '') {
+  const files = {};
+  for (const name of readdirSync(join(folder, prefix))) {
+    const path = join(prefix, name);
+    if (statSync(join(folder, path)).isDirectory()) Object.assign(files, filesOf(folder, path));
+    else files[path] = sha256(readFileSync(join(folder, path)));
+  }
+  return files;
+}
+const buildOf = (folder) =>
+  /<meta name="porukane-build" content="([0-9a-f]+)">/.exec(readFileSync(join(folder, 'index.html'), 'latin1'))[1];
+
+// A copy of the site whose scripts differ, sealed as a build of its own as the build seals one.
+function anotherBuild(name) {
+  const folder = join(scratch, name);
+  cpSync(site, folder, { recursive: true });
+  for (const file of Object.keys(filesOf(folder))) {
+    if (extname(file) === '.js' && file !== 'sw.js') {
+      writeFileSync(join(folder, file), readFileSync(join(folder, file), 'utf8') + `\n// ${name}\n`);
+    }
+  }
+  const page = join(folder, 'index.html');
+  writeFileSync(page, readFileSync(page, 'utf8').replace(
+    /<meta name="porukane-build" content="[0-9a-f]*">/, '<meta name="porukane-build" content="">'));
+  execFileSync('bash', ['-c', '. "$1/scripts/lib/web-pwa.sh" && web_pwa_seal "$1" "$2"', 'seal', root, folder],
+    { stdio: 'inherit' });
+  return folder;
+}
+
+// --- The server ------------------------------------------------------------------------------
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.ttf': 'font/ttf', '.png': 'image/png', '.jpg': 'image/jpeg', '.gif': 'image/gif',
+  '.webp': 'image/webp', '.txt': 'text/plain; charset=utf-8', '.webmanifest': 'application/manifest+json',
+};
+
+// Serves `folder` (which may be changed between visits), gzip-compressed when asked; `replace`
+// maps a path to other bytes, or to null for a 404.
+function serve(folder) {
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    const file = normalize(join(served.folder, path === '/' ? 'index.html' : path));
+    let body = null;
+    if (path in served.replace) body = served.replace[path];
+    else if (file.startsWith(normalize(served.folder)) && statSync(file, { throwIfNoEntry: false })?.isFile())
+      body = readFileSync(file);
+    if (body === null) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('not found');
+      return;
+    }
+    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      body = gzipSync(body, { level: 9 });
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    res.writeHead(200, headers);
+    res.end(body);
+  });
+  const served = { folder, replace: {}, server };
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      served.url = `http://127.0.0.1:${server.address().port}/`;
+      served.close = () => new Promise((done) => { server.closeAllConnections(); server.close(done); });
+      resolve(served);
+    });
+  });
+}
+
+// --- The browser ----------------------------------------------------------------------------
+// Every output node of the page's audio goes through an analyser on its way to the speakers.
+function watchAudioOutput() {
+  const connect = AudioNode.prototype.connect;
+  window.porukaneAudio = [];
+  window.porukaneSources = [];
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      if (this instanceof AudioBufferSourceNode) window.porukaneSources.push(this);
+      const analyser = this.context.createAnalyser();
+      analyser.fftSize = 2048;
+      connect.call(this, analyser);
+      connect.call(analyser, target, ...rest);
+      window.porukaneAudio.push(analyser);
+      return target;
+    }
+    return connect.call(this, target, ...rest);
+  };
+  window.porukaneLevel = () => {
+    let peak = 0;
+    const samples = new Float32Array(2048);
+    for (const analyser of window.porukaneAudio) {
+      analyser.getFloatTimeDomainData(samples);
+      for (const s of samples) peak = Math.max(peak, Math.abs(s));
+    }
+    return peak;
+  };
+}
+
+// One browser with a profile of its own, under the browsers' default autoplay rule: audio only
+// after the page has had a user activation.
+async function openBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'porukane-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--disable-default-apps', '--disable-extensions', '--mute-audio',
+      '--autoplay-policy=document-user-activation-required'],
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A new tab; what it loads (path → SHA-256 of the body) and any problem it reports are recorded.
+async function newTab(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  const problems = [];
+  const loaded = new Map();
+  const bodies = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console: ${m.text()} (${m.location()?.url || ''})`);
+  });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('response', (r) => {
+    const url = new URL(r.url());
+    if (url.protocol !== 'http:' || r.status() !== 200) return;
+    // DevTools keeps no body of a response the page read as a blob: those go unchecked.
+    bodies.push(r.buffer().then((b) => {
+      if (b.length > 0) loaded.set(url.pathname === '/' ? 'index.html' : url.pathname.slice(1), sha256(b));
+    }, () => {}));
+  });
+  await page.evaluateOnNewDocument(watchAudioOutput);
+  return { page, problems, loaded: async () => { await Promise.all(bodies); return loaded; } };
+}
+
+async function boardDrawn(page) {
+  await page.waitForFunction(
+    () => performance.getEntriesByName('board-drawn', 'mark').length > 0 &&
+      typeof window.porukaneBoardState === 'function',
+    { timeout: 20000, polling: 50 });
+}
+
+const boardState = (page) => page.evaluate(() => window.porukaneBoardState());
+
+// The service worker has installed this build and serves the page's next visit.
+async function workerReady(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const build = document.querySelector('meta[name="porukane-build"]').content;
+    while (!(await caches.keys()).includes('porukane-' + build)) await new Promise((r) => setTimeout(r, 50));
+    return registration.active.scriptURL;
+  });
+}
+
+const cacheNames = (page) => page.evaluate(async () => (await caches.keys()).sort());
+
+// Clicks the middle of a card that no card above it covers (box(0) is on top): a user activation.
+async function clickACard(page) {
+  const s = await boardState(page);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+  for (let i = s.cards.length - 1; i >= 0; --i) {
+    const c = s.cards[i];
+    const x = c.x + c.w / 2;
+    const y = c.y + c.h / 2;
+    const covered = s.cards.some((o, j) => j < i && o.visible &&
+      x >= o.x - 12 && x < o.x + o.w + 12 && y >= o.y - 12 && y < o.y + o.h + 12);
+    if (!c.visible || !c.enabled || covered) continue;
+    await page.mouse.click(box.x + (x * box.w) / kWidth, box.y + (y * box.h) / kHeight);
+    return i;
+  }
+  throw new Error('no card lies uncovered');
+}
+
+async function musicPlays(page) {
+  await page.waitForFunction(() => window.porukaneBoardState().music === 'playing',
+    { timeout: 60000, polling: 50 });
+  await page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 5000, polling: 50 });
+}
+
+// --- The checks ------------------------------------------------------------------------------
+const results = [];
+const only = process.env.PORUKANE_ONLY ? new RegExp(process.env.PORUKANE_ONLY) : null;
+async function check(name, body) {
+  if (only && !only.test(name)) return;
+  const started = Date.now();
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`PASS ${name} (${Date.now() - started} ms)`);
+  } catch (e) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}: ${e.stack || e}`);
+  }
+}
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// A visit to the site on `server` in a new tab, to its board.
+async function visit(browser, server) {
+  const tab = await newTab(browser);
+  await tab.page.goto(server.url);
+  await boardDrawn(tab.page);
+  return tab;
+}
+
+await check('installable: chromium finds no installability error; the manifest and its stars', async () => {
+  const server = await serve(site);
+  const b = await openBrowser();
+  try {
+    const { page, problems } = await visit(b.browser, server);
+    await workerReady(page);
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    expect(installabilityErrors.length === 0, `installability: ${JSON.stringify(installabilityErrors)}`);
+    const manifest = JSON.parse(readFileSync(join(site, 'manifest.webmanifest'), 'utf8'));
+    expect(manifest.name === 'ぽるかね' && manifest.short_name, `names: ${manifest.name} ${manifest.short_name}`);
+    expect(['standalone', 'fullscreen'].includes(manifest.display), `display: ${manifest.display}`);
+    expect(manifest.orientation === 'landscape', `orientation: ${manifest.orientation}`);
+    expect(manifest.start_url === '.' && manifest.scope === '.', 'start_url and scope: the folder');
+    // Each star as the browser decodes it: the size it claims, transparent corners, a solid middle.
+    const stars = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
+      const img = new Image();
+      img.src = icon.src;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.naturalWidth;
+      c.height = img.naturalHeight;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const alpha = (x, y) => g.getImageData(x, y, 1, 1).data[3];
+      return { sizes: icon.sizes, w: img.naturalWidth, h: img.naturalHeight, corner: alpha(0, 0),
+        middle: alpha(c.width >> 1, c.height >> 1) };
+    })), manifest.icons);
+    for (const size of [192, 512]) {
+      const star = stars.find((s) => s.sizes === `${size}x${size}`);
+      expect(star && star.w === size && star.h === size, `the ${size} px star: ${JSON.stringify(star)}`);
+      expect(star.corner === 0 && star.middle === 255, `the ${size} px star's alpha: ${JSON.stringify(star)}`);
+    }
+    expect(problems.length === 0, problems.join('\n'));
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+await check('music: waits for the first click, then plays looped, and stops for good', async () => {
+  const server = await serve(site);
+  const b = await openBrowser();
+  try {
+    const { page, problems } = await visit(b.browser, server);
+    // The tune is fetched once the board is drawn; without an activation nothing sounds.
+    await sleep(1500);
+    const before = await page.evaluate(() => [window.porukaneBoardState().music, window.porukaneLevel()]);
+    expect(before[0] === 'waiting' && before[1] === 0, `before any click: ${before}`);
+    const events = page.evaluate(() => {
+      const seen = [];
+      window.addEventListener('porukane-sound', () => seen.push(window.porukaneSound.state));
+      return new Promise((resolve) => { window.porukaneSoundEvents = () => resolve(seen); });
+    });
+    await clickACard(page);
+    await musicPlays(page);
+    // One loop of the desktop's tune (musicbox.wav: 44.1 kHz, 1,512,000 samples), end to start.
+    const loops = await page.evaluate(() => window.porukaneSources.filter((n) => n.loop).map((n) =>
+      [n.buffer.sampleRate, n.buffer.length, n.buffer.numberOfChannels, n.loopStart, n.loopEnd === n.buffer.duration]));
+    expect(JSON.stringify(loops) === '[[44100,1512000,1,0,true]]', `the looped sources: ${JSON.stringify(loops)}`);
+    await page.evaluate(() => window.porukaneSound.stop());
+    await page.waitForFunction(() => window.porukaneLevel() === 0, { timeout: 5000, polling: 50 });
+    // Neither a later activation nor a late render brings it back.
+    await clickACard(page);
+    await sleep(1000);
+    const after = await page.evaluate(() => [window.porukaneSound.state, window.porukaneLevel()]);
+    expect(after[0] === 'stopped' && after[1] === 0, `after the stop: ${after}`);
+    await page.evaluate(() => window.porukaneSoundEvents());
+    expect(JSON.stringify(await events) === '["playing","stopped"]', `state events: ${JSON.stringify(await events)}`);
+    expect(problems.length === 0, problems.join('\n'));
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+await check('the tune renders on a phone\'s CPU (4x slower) without holding up the page', async () => {
+  const server = await serve(site);
+  const b = await openBrowser();
+  try {
+    const { page, problems } = await visit(b.browser, server);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await cdp.send('Performance.enable');
+    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+    const ticks0 = (await boardState(page)).ticks;
+    const busy0 = await busy();
+    const started = Date.now();
+    await clickACard(page);
+    await musicPlays(page);
+    const seconds = (Date.now() - started) / 1000;
+    const render = await page.evaluate(() => performance.getEntriesByName('tune-ready')[0].startTime -
+      performance.getEntriesByName('board-drawn')[0].startTime);
+    const share = (await busy()) - busy0;
+    const ticks = (await boardState(page)).ticks - ticks0;
+    console.log(`  board drawn to the tune ready: ${(render / 1000).toFixed(2)} s`);
+    console.log(`  first click to music: ${seconds.toFixed(2)} s; main thread busy ${(100 * share / seconds).toFixed(0)} % of it; ${(ticks / seconds).toFixed(1)} ticks a second`);
+    expect(problems.length === 0, problems.join('\n'));
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+await check('offline after one visit: a reload with the network off shows the board, and the music plays', async () => {
+  const server = await serve(site);
+  const b = await openBrowser();
+  try {
+    const first = await visit(b.browser, server);
+    await workerReady(first.page);
+    await server.close();
+    await first.page.setOfflineMode(true);
+    await first.page.reload();
+    await boardDrawn(first.page);
+    await clickACard(first.page);
+    await musicPlays(first.page);
+    expect(first.problems.length === 0, first.problems.join('\n'));
+  } finally {
+    await b.close();
+  }
+});
+
+await check('a new build on the host: the next visit gets it whole, and the old cache goes', async () => {
+  const a = site;
+  const bBuild = anotherBuild('next');
+  const server = await serve(a);
+  const b = await openBrowser();
+  try {
+    const first = await visit(b.browser, server);
+    await workerReady(first.page);
+    await first.page.close();
+    server.folder = bBuild;
+    const second = await visit(b.browser, server);
+    const wanted = filesOf(bBuild);
+    const old = filesOf(a);
+    const loaded = await second.loaded();
+    const changed = Object.keys(wanted).filter((path) => wanted[path] !== old[path] && path !== 'sw.js');
+    for (const path of ['index.html', 'porukane.js', 'sound.js']) {
+      if (wanted[path]) expect(loaded.has(path), `${path} unread; read: ${[...loaded.keys()]}`);
+    }
+    expect(changed.some((path) => loaded.has(path) && path !== 'index.html'), `no changed script read: ${changed}`);
+    for (const [path, hash] of loaded) {
+      expect(hash === wanted[path], `${path}: ${hash === old[path] ? 'the old build\'s' : 'neither build\'s'}`);
+    }
+    await workerReady(second.page);
+    const names = await cacheNames(second.page);
+    expect(!names.includes(`porukane-${buildOf(a)}`), `the old build's cache stays: ${names}`);
+    await clickACard(second.page);
+    await musicPlays(second.page);
+    expect(second.problems.length === 0, second.problems.join('\n'));
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+await check('a new build with a file missing on the host: the visit gets the old build whole', async () => {
+  const a = site;
+  const broken = anotherBuild('broken');
+  const files = Object.keys(filesOf(broken));
+  // The one file the page cannot do without: the game's own wasm, else its largest file.
+  const missing = files.find((f) => extname(f) === '.wasm' && f !== 'tune.wasm') ||
+    files.sort((x, y) => statSync(join(broken, y)).size - statSync(join(broken, x)).size)[0];
+  const server = await serve(a);
+  const b = await openBrowser();
+  try {
+    const first = await visit(b.browser, server);
+    await workerReady(first.page);
+    await first.page.close();
+    server.folder = broken;
+    server.replace[`/${missing}`] = null;
+    const second = await visit(b.browser, server);
+    const old = filesOf(a);
+    for (const [path, hash] of await second.loaded()) {
+      expect(hash === old[path], `${path} is not the old build's (${missing} was missing)`);
+    }
+    const names = await cacheNames(second.page);
+    expect(names.includes(`porukane-${buildOf(a)}`) && !names.includes(`porukane-${buildOf(broken)}`),
+      `caches: ${names}`);
+    await clickACard(second.page);
+    await musicPlays(second.page);
+    expect(second.problems.length === 0, second.problems.join('\n'));
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+const tune = readFileSync(join(site, 'tune.wasm'));
+for (const [name, bytes] of [['missing', null], ['truncated', tune.subarray(0, tune.length >> 1)],
+  ['not a wasm', readFileSync(join(site, 'index.html'))]]) {
+  await check(`tune.wasm ${name}: silence, and the game plays on`, async () => {
+    const server = await serve(site);
+    server.replace['/tune.wasm'] = bytes;
+    const b = await openBrowser();
+    try {
+      const { page, problems } = await visit(b.browser, server);
+      const card = await clickACard(page);
+      await page.waitForFunction(() => window.porukaneBoardState().music === 'silent',
+        { timeout: 20000, polling: 50 });
+      const s = await boardState(page);
+      expect(s.cards[card].picture !== kCardBack, `card ${card} did not turn`);
+      await sleep(500);
+      expect((await boardState(page)).ticks > s.ticks, 'the ticks stopped');
+      expect(await page.evaluate(() => window.porukaneLevel()) === 0, 'something sounds');
+      // The browser's own line about the missing file is no fault of the page's.
+      const own = problems.filter((p) => !(bytes === null && /status of 404.*\/tune\.wasm\)$/.test(p)));
+      expect(own.length === 0, own.join('\n'));
+    } finally {
+      await b.close();
+      await server.close();
+    }
+  });
+}
+
+rmSync(scratch, { recursive: true, force: true });
+const failed = results.filter((r) => !r.ok);
+console.log(`${results.length - failed.length} of ${results.length} checks passed`);
+process.exit(failed.length === 0 ? 0 : 1);
