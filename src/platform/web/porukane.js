@@ -338,22 +338,12 @@
     return;
   }
 
-  // The board at the largest size that fits the page less the hint line, its aspect kept, centred.
-  function fit() {
-    var w = stage.clientWidth, h = stage.clientHeight;
-    var scale = Math.min(w / kWidth, h / kHeight);
-    var cw = kWidth * scale, ch = kHeight * scale;
-    canvas.style.width = cw + 'px';
-    canvas.style.height = ch + 'px';
-    canvas.style.left = (w - cw) / 2 + 'px';
-    canvas.style.top = (h - ch) / 2 + 'px';
-  }
-
   // The hint about the music: shown while the tune waits for the browser to allow audio. It says
-  // tap on a touch screen, and in portrait on a phone that the board is bigger sideways.
+  // tap on a touch screen, and in portrait on a phone that the board is bigger sideways. Not
+  // before the board is drawn: its Japanese text may have the browser load a large face first.
   function showHint() {
     var sound = window.porukaneSound;
-    var waiting = !gone && !!sound && sound.state === 'waiting';
+    var waiting = drawn && !gone && !!sound && sound.state === 'waiting';
     if (waiting) {
       var touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
       var portrait = window.innerHeight > window.innerWidth;
@@ -363,14 +353,11 @@
       if (touch && portrait)
         hint.textContent += ' ／ 横向きにすると盤が大きくなります · Turn the phone sideways for a bigger board';
     }
-    if (hint.hidden === waiting) {
-      hint.hidden = !waiting;
-    }
-    fit();
+    if (hint.hidden === waiting) hint.hidden = !waiting;
   }
+  var drawn = false;
   window.addEventListener('resize', showHint);
   window.addEventListener('porukane-sound', showHint);
-  fit();
 
   // --- Sound: the core's calls, and the user activations that let it start -------------------
   var soundWanted = null;
@@ -398,6 +385,16 @@
     var r = canvas.getBoundingClientRect();
     return { x: ((e.clientX - r.left) * kWidth) / r.width, y: ((e.clientY - r.top) * kHeight) / r.height };
   }
+  // A file the page asked for at once, or else asked for now; rejected unless it came whole.
+  function fetchFile(file) {
+    var early = window.porukaneFetches && window.porukaneFetches[file];
+    if (early) delete window.porukaneFetches[file];
+    return (early || fetch(file)).then(function (response) {
+      if (!response.ok) throw new Error(file + ': ' + response.status);
+      return response;
+    });
+  }
+
   function post(message, transfer) {
     if (port && !gone) port.postMessage(message, transfer || []);
   }
@@ -426,8 +423,7 @@
   });
 
   // --- The texts, rendered here in the score's face and handed to the runner as pictures --------
-  var faceReady = fetch('score-gothic.ttf').then(function (response) {
-    if (!response.ok) throw new Error(response.status);
+  var faceReady = fetchFile('score-gothic.ttf').then(function (response) {
     return response.arrayBuffer();
   }).then(function (bytes) {
     var face = new FontFace(kFace, bytes);
@@ -459,7 +455,6 @@
   }
 
   // --- The runner's messages --------------------------------------------------------------------
-  var drawn = false;
   function heard(event) {
     var m = event.data;
     if (gone) return;
@@ -476,6 +471,7 @@
       drawn = true;
       performance.mark('board-drawn');
       fetchPictures(kLaterPictures);
+      showHint();
     } else if (m.type === 'failed') {
       cannotLoad();
     }
@@ -490,8 +486,7 @@
 
   function fetchPictures(names) {
     Object.keys(names).forEach(function (n) {
-      fetch(names[n]).then(function (response) {
-        if (!response.ok) throw new Error(response.status);
+      fetchFile(names[n]).then(function (response) {
         return response.blob();
       }).then(function (blob) {
         post({ type: 'picture', picture: Number(n), blob: blob });
@@ -524,8 +519,7 @@
     port.onmessage = heard;
   }
 
-  fetch('core.wasm').then(function (response) {
-    if (!response.ok) throw new Error(response.status);
+  fetchFile('core.wasm').then(function (response) {
     return response.arrayBuffer();
   }).then(function (bytes) {
     post({ type: 'core', bytes: bytes }, [bytes]);
