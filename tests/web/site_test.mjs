@@ -749,6 +749,33 @@ for (const [phone, deviceName] of phones) {
   });
 }
 
+await check('a browser that cannot hand a canvas to a worker: the board is drawn and played on the page', async () => {
+  const t = await openPage({ before: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; } });
+  try {
+    await t.page.goto(t.server.url);
+    await boardShown(t.page);
+    expect(t.page.workers().length === 0, `${t.page.workers().length} workers`);
+    // The canvas is the page's own here: its pixels show the card back where card 0 lies on top.
+    const [s, pixel] = await t.page.evaluate(() => {
+      const st = window.porukaneBoardState();
+      const c = st.cards[0];
+      const d = document.getElementById('canvas').getContext('2d')
+        .getImageData(c.x + c.w / 2, c.y + c.h / 2, 1, 1).data;
+      return [st, Array.from(d)];
+    });
+    const back = await picturePixels(t.page, 'card-back.jpg', 'image/jpeg');
+    const b = ((back.h / 2) * back.w + back.w / 2) * 4;
+    const diff = [0, 1, 2].reduce((sum, k) => sum + Math.abs(pixel[k] - back.data[b + k]), 0) / 3;
+    expect(s.cards[0].picture === kCardBack && diff < 12, `card 0's centre differs from the card back by ${diff}`);
+    const first = await clickSomeCard(t.page, [...Array(20).keys()]);
+    const after = await state(t.page);
+    expect(after.flag === 1 && after.sel1 === first, `the click: flag ${after.flag}, sel1 ${after.sel1} vs ${first}`);
+    expect(t.problems.length === 0, t.problems.join('\n'));
+  } finally {
+    await t.close();
+  }
+});
+
 await check('a browser without WebAssembly: one line instead of a blank canvas', async () => {
   const t = await openPage({ before: () => { delete window.WebAssembly; } });
   try {
