@@ -519,6 +519,8 @@
     port.onmessage = heard;
   }
 
+  // A page opened in the background draws nothing until it is shown.
+  post({ type: 'visible', visible: document.visibilityState === 'visible' });
   fetchFile('core.wasm').then(function (response) {
     return response.arrayBuffer();
   }).then(function (bytes) {
