@@ -525,8 +525,18 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
   try {
     await t.page.goto(t.server.url);
     await boardShown(t.page);
-    const sample = () => t.page.evaluate(() => [performance.now(),
-      window.porukaneBoardState().ticks]);
+    // The board state comes from the drawing worker once a frame: each sample is taken as a new
+    // one arrives, so that the time read goes with the ticks read.
+    const sample = () => t.page.evaluate(() => new Promise((resolve) => {
+      const before = window.porukaneBoardState().ticks;
+      const started = performance.now();
+      const poll = () => {
+        const ticks = window.porukaneBoardState().ticks;
+        if (ticks !== before || performance.now() - started > 500) resolve([performance.now(), ticks]);
+        else setTimeout(poll, 1);
+      };
+      poll();
+    }));
     const [t0, n0] = await sample();
     await sleep(3000);
     const [t1, n1] = await sample();
