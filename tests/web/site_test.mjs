@@ -150,7 +150,13 @@ async function until(page, expression, timeout = 10000) {
 
 const boardShown = (page) => until(page, "!!window.porukaneBoardState && window.porukaneBoardState() !== null && performance.getEntriesByName('board-drawn', 'mark').length === 1", 20000);
 
-const state = (page) => look(page, 'window.porukaneBoardState()');
+// The board state: a read asks the drawing worker for one each frame for a while, so the second
+// read, a few frames later, is at most a frame old.
+async function state(page) {
+  await look(page, 'window.porukaneBoardState()');
+  await sleep(60);
+  return look(page, 'window.porukaneBoardState()');
+}
 
 // The music under way (the hint line gone, so the board has the whole page): a key pressed lets
 // the browser start it.
@@ -229,6 +235,7 @@ async function stateAndPixels(page) {
   const workers = page.workers();
   if (workers.length !== 1) throw new Error(`${workers.length} workers: the board is drawn on the page`);
   const debug = workers[0].client;
+  await state(page); // the worker sends each frame's state from now on
   await debug.send('Debugger.enable');
   await debug.send('Debugger.pause');
   try {

@@ -8,7 +8,9 @@
 //
 //   window.porukaneBoardState()   the board as the core sees it (score, picks, ticks delivered,
 //                                 each card's picture and place in the canvas's pixels) and the
-//                                 music's state; null until the board is drawn
+//                                 music's state; null until the board is drawn. Read
+//                                 again within 2 s, it is at most a frame old; the first
+//                                 read after a quiet spell may be up to 16 frames old
 //   performance.mark('board-drawn')  set when the first frame of the board with its cards is shown
 (function () {
   'use strict';
@@ -48,6 +50,12 @@
     var visible = true;
     var looping = false;
     var failed = false;
+    // The board state goes to the page each frame only while someone reads it there (tests,
+    // figures), else every kQuietFrames frames: each message costs the page's thread a task.
+    var kQuietFrames = 16;
+    var kWatchMs = 2000;
+    var watchedUntil = 0;
+    var frames = 0;
     var frameSoon = typeof requestAnimationFrame === 'function'
       ? function (f) { requestAnimationFrame(f); }
       : function (f) { setTimeout(function () { f(performance.now()); }, 16); };
@@ -262,9 +270,11 @@
       var drew = draw(!drawnOnce);
       if (!drawnOnce) {
         drawnOnce = true;
+        sendState();
         send({ type: 'drawn' });
+      } else if ((ticks || drew) && (now < watchedUntil || ++frames % kQuietFrames === 0)) {
+        sendState();
       }
-      if (ticks || drew) sendState();
       frameSoon(frame);
     }
 
@@ -300,6 +310,9 @@
         core.porukane_press(m.cx, m.cy, m.px, m.py, m.t);
       } else if (m.type === 'release' && drawnOnce) {
         if (core.porukane_release(m.cx, m.cy)) sendState();
+      } else if (m.type === 'watch') {
+        watchedUntil = performance.now() + kWatchMs;
+        if (drawnOnce) sendState();
       } else if (m.type === 'visible') {
         visible = m.visible;
         if (!visible && core) core.porukane_pause();
@@ -477,7 +490,13 @@
     }
   }
 
+  // Reading the state asks the runner for a fresh one each frame for a while.
+  var lastWatch = -Infinity;
   window.porukaneBoardState = function () {
+    if (performance.now() - lastWatch > 250) {
+      lastWatch = performance.now();
+      post({ type: 'watch' });
+    }
     if (!boardJson || gone) return null;
     var state = JSON.parse(boardJson);
     state.music = window.porukaneSound ? window.porukaneSound.state : 'silent';
