@@ -150,7 +150,13 @@ async function until(page, expression, timeout = 10000) {
 
 const boardShown = (page) => until(page, "!!window.porukaneBoardState && window.porukaneBoardState() !== null && performance.getEntriesByName('board-drawn', 'mark').length === 1", 20000);
 
-const state = (page) => look(page, 'window.porukaneBoardState()');
+// The board state: a read asks the drawing worker for one each frame for a while, so the second
+// read, a few frames later, is at most a frame old.
+async function state(page) {
+  await look(page, 'window.porukaneBoardState()');
+  await sleep(60);
+  return look(page, 'window.porukaneBoardState()');
+}
 
 // The music under way (the hint line gone, so the board has the whole page): a key pressed lets
 // the browser start it.
@@ -229,6 +235,7 @@ async function stateAndPixels(page) {
   const workers = page.workers();
   if (workers.length !== 1) throw new Error(`${workers.length} workers: the board is drawn on the page`);
   const debug = workers[0].client;
+  await state(page); // the worker sends each frame's state from now on
   await debug.send('Debugger.enable');
   await debug.send('Debugger.pause');
   try {
@@ -525,8 +532,18 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
   try {
     await t.page.goto(t.server.url);
     await boardShown(t.page);
-    const sample = () => t.page.evaluate(() => [performance.now(),
-      window.porukaneBoardState().ticks]);
+    // The board state comes from the drawing worker once a frame: each sample is taken as a new
+    // one arrives, so that the time read goes with the ticks read.
+    const sample = () => t.page.evaluate(() => new Promise((resolve) => {
+      const before = window.porukaneBoardState().ticks;
+      const started = performance.now();
+      const poll = () => {
+        const ticks = window.porukaneBoardState().ticks;
+        if (ticks !== before || performance.now() - started > 500) resolve([performance.now(), ticks]);
+        else setTimeout(poll, 1);
+      };
+      poll();
+    }));
     const [t0, n0] = await sample();
     await sleep(3000);
     const [t1, n1] = await sample();
@@ -748,6 +765,33 @@ for (const [phone, deviceName] of phones) {
     }
   });
 }
+
+await check('a browser that cannot hand a canvas to a worker: the board is drawn and played on the page', async () => {
+  const t = await openPage({ before: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; } });
+  try {
+    await t.page.goto(t.server.url);
+    await boardShown(t.page);
+    expect(t.page.workers().length === 0, `${t.page.workers().length} workers`);
+    // The canvas is the page's own here: its pixels show the card back where card 0 lies on top.
+    const [s, pixel] = await t.page.evaluate(() => {
+      const st = window.porukaneBoardState();
+      const c = st.cards[0];
+      const d = document.getElementById('canvas').getContext('2d')
+        .getImageData(c.x + c.w / 2, c.y + c.h / 2, 1, 1).data;
+      return [st, Array.from(d)];
+    });
+    const back = await picturePixels(t.page, 'card-back.jpg', 'image/jpeg');
+    const b = ((back.h / 2) * back.w + back.w / 2) * 4;
+    const diff = [0, 1, 2].reduce((sum, k) => sum + Math.abs(pixel[k] - back.data[b + k]), 0) / 3;
+    expect(s.cards[0].picture === kCardBack && diff < 12, `card 0's centre differs from the card back by ${diff}`);
+    const first = await clickSomeCard(t.page, [...Array(20).keys()]);
+    const after = await state(t.page);
+    expect(after.flag === 1 && after.sel1 === first, `the click: flag ${after.flag}, sel1 ${after.sel1} vs ${first}`);
+    expect(t.problems.length === 0, t.problems.join('\n'));
+  } finally {
+    await t.close();
+  }
+});
 
 await check('a browser without WebAssembly: one line instead of a blank canvas', async () => {
   const t = await openPage({ before: () => { delete window.WebAssembly; } });

@@ -8,7 +8,9 @@
 //
 //   window.porukaneBoardState()   the board as the core sees it (score, picks, ticks delivered,
 //                                 each card's picture and place in the canvas's pixels) and the
-//                                 music's state; null until the board is drawn
+//                                 music's state; null until the board is drawn. Read
+//                                 again within 2 s, it is at most a frame old; the first
+//                                 read after a quiet spell may be up to 16 frames old
 //   performance.mark('board-drawn')  set when the first frame of the board with its cards is shown
 (function () {
   'use strict';
@@ -48,6 +50,12 @@
     var visible = true;
     var looping = false;
     var failed = false;
+    // The board state goes to the page each frame only while someone reads it there (tests,
+    // figures), else every kQuietFrames frames: each message costs the page's thread a task.
+    var kQuietFrames = 16;
+    var kWatchMs = 2000;
+    var watchedUntil = 0;
+    var frames = 0;
     var frameSoon = typeof requestAnimationFrame === 'function'
       ? function (f) { requestAnimationFrame(f); }
       : function (f) { setTimeout(function () { f(performance.now()); }, 16); };
@@ -262,9 +270,11 @@
       var drew = draw(!drawnOnce);
       if (!drawnOnce) {
         drawnOnce = true;
+        sendState();
         send({ type: 'drawn' });
+      } else if ((ticks || drew) && (now < watchedUntil || ++frames % kQuietFrames === 0)) {
+        sendState();
       }
-      if (ticks || drew) sendState();
       frameSoon(frame);
     }
 
@@ -300,6 +310,9 @@
         core.porukane_press(m.cx, m.cy, m.px, m.py, m.t);
       } else if (m.type === 'release' && drawnOnce) {
         if (core.porukane_release(m.cx, m.cy)) sendState();
+      } else if (m.type === 'watch') {
+        watchedUntil = performance.now() + kWatchMs;
+        if (drawnOnce) sendState();
       } else if (m.type === 'visible') {
         visible = m.visible;
         if (!visible && core) core.porukane_pause();
@@ -338,22 +351,12 @@
     return;
   }
 
-  // The board at the largest size that fits the page less the hint line, its aspect kept, centred.
-  function fit() {
-    var w = stage.clientWidth, h = stage.clientHeight;
-    var scale = Math.min(w / kWidth, h / kHeight);
-    var cw = kWidth * scale, ch = kHeight * scale;
-    canvas.style.width = cw + 'px';
-    canvas.style.height = ch + 'px';
-    canvas.style.left = (w - cw) / 2 + 'px';
-    canvas.style.top = (h - ch) / 2 + 'px';
-  }
-
   // The hint about the music: shown while the tune waits for the browser to allow audio. It says
-  // tap on a touch screen, and in portrait on a phone that the board is bigger sideways.
+  // tap on a touch screen, and in portrait on a phone that the board is bigger sideways. Not
+  // before the board is drawn: its Japanese text may have the browser load a large face first.
   function showHint() {
     var sound = window.porukaneSound;
-    var waiting = !gone && !!sound && sound.state === 'waiting';
+    var waiting = drawn && !gone && !!sound && sound.state === 'waiting';
     if (waiting) {
       var touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
       var portrait = window.innerHeight > window.innerWidth;
@@ -363,14 +366,11 @@
       if (touch && portrait)
         hint.textContent += ' ／ 横向きにすると盤が大きくなります · Turn the phone sideways for a bigger board';
     }
-    if (hint.hidden === waiting) {
-      hint.hidden = !waiting;
-    }
-    fit();
+    if (hint.hidden === waiting) hint.hidden = !waiting;
   }
+  var drawn = false;
   window.addEventListener('resize', showHint);
   window.addEventListener('porukane-sound', showHint);
-  fit();
 
   // --- Sound: the core's calls, and the user activations that let it start -------------------
   var soundWanted = null;
@@ -398,6 +398,16 @@
     var r = canvas.getBoundingClientRect();
     return { x: ((e.clientX - r.left) * kWidth) / r.width, y: ((e.clientY - r.top) * kHeight) / r.height };
   }
+  // A file the page asked for at once, or else asked for now; rejected unless it came whole.
+  function fetchFile(file) {
+    var early = window.porukaneFetches && window.porukaneFetches[file];
+    if (early) delete window.porukaneFetches[file];
+    return (early || fetch(file)).then(function (response) {
+      if (!response.ok) throw new Error(file + ': ' + response.status);
+      return response;
+    });
+  }
+
   function post(message, transfer) {
     if (port && !gone) port.postMessage(message, transfer || []);
   }
@@ -426,8 +436,7 @@
   });
 
   // --- The texts, rendered here in the score's face and handed to the runner as pictures --------
-  var faceReady = fetch('score-gothic.ttf').then(function (response) {
-    if (!response.ok) throw new Error(response.status);
+  var faceReady = fetchFile('score-gothic.ttf').then(function (response) {
     return response.arrayBuffer();
   }).then(function (bytes) {
     var face = new FontFace(kFace, bytes);
@@ -459,7 +468,6 @@
   }
 
   // --- The runner's messages --------------------------------------------------------------------
-  var drawn = false;
   function heard(event) {
     var m = event.data;
     if (gone) return;
@@ -476,12 +484,19 @@
       drawn = true;
       performance.mark('board-drawn');
       fetchPictures(kLaterPictures);
+      showHint();
     } else if (m.type === 'failed') {
       cannotLoad();
     }
   }
 
+  // Reading the state asks the runner for a fresh one each frame for a while.
+  var lastWatch = -Infinity;
   window.porukaneBoardState = function () {
+    if (performance.now() - lastWatch > 250) {
+      lastWatch = performance.now();
+      post({ type: 'watch' });
+    }
     if (!boardJson || gone) return null;
     var state = JSON.parse(boardJson);
     state.music = window.porukaneSound ? window.porukaneSound.state : 'silent';
@@ -490,8 +505,7 @@
 
   function fetchPictures(names) {
     Object.keys(names).forEach(function (n) {
-      fetch(names[n]).then(function (response) {
-        if (!response.ok) throw new Error(response.status);
+      fetchFile(names[n]).then(function (response) {
         return response.blob();
       }).then(function (blob) {
         post({ type: 'picture', picture: Number(n), blob: blob });
@@ -524,8 +538,9 @@
     port.onmessage = heard;
   }
 
-  fetch('core.wasm').then(function (response) {
-    if (!response.ok) throw new Error(response.status);
+  // A page opened in the background draws nothing until it is shown.
+  post({ type: 'visible', visible: document.visibilityState === 'visible' });
+  fetchFile('core.wasm').then(function (response) {
     return response.arrayBuffer();
   }).then(function (bytes) {
     post({ type: 'core', bytes: bytes }, [bytes]);
