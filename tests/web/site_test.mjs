@@ -2,14 +2,14 @@
 // node site_test.mjs SITE ASSETS [SCREENSHOT.png]
 //
 // The site is served on 127.0.0.1 by a server this test starts and stops. Each check loads the
-// page in a fresh browser and plays it with the mouse; the board's state (porukane_board_state,
-// exported by the game) shows where the cards are and what they hide.
+// page in a fresh browser and plays it with the mouse, or with a finger on an emulated phone; the
+// board's state (window.porukaneBoardState()) shows where the cards are and what they hide.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import puppeteer, { KnownDevices } from 'puppeteer-core';
 
 const [site, assets, screenshotPath] = process.argv.slice(2);
 if (!site || !assets) {
@@ -20,11 +20,15 @@ const chromium = process.env.PORUKANE_CHROMIUM || '/usr/bin/chromium';
 const kWidth = 1233;
 const kHeight = 772;
 const kCardBack = 2; // Picture::CardBack
+const kCouldNotLoad = /読み込めません/;
+// The page's tune: the file its music is made from.
+const tuneFile = existsSync(join(site, 'tune.wasm')) ? '/tune.wasm' : '/musicbox.wav';
 
 // --- The server ------------------------------------------------------------------------------
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.wav': 'audio/wav', '.ttf': 'font/ttf', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
+  '.jpg': 'image/jpeg', '.gif': 'image/gif', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves SITE, gzip-compressed when asked (as most hosts do); `replace` maps a path to other
@@ -93,7 +97,7 @@ function watchAudioOutput() {
   };
 }
 
-async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewport, before } = {}) {
+async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewport, device, before } = {}) {
   const server = await serve(replace);
   const profile = mkdtempSync(join(tmpdir(), 'porukane-chromium-'));
   const browser = await puppeteer.launch({
@@ -107,7 +111,8 @@ async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewpor
       ...extraArgs],
   });
   const page = await browser.newPage();
-  await page.setViewport(viewport || { width: 1400, height: 900 });
+  if (device) await page.emulate(device);
+  else await page.setViewport(viewport || { width: 1400, height: 900 });
   const requests = [];
   const problems = [];
   page.on('request', (r) => requests.push(r.url()));
@@ -123,17 +128,37 @@ async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewpor
   return { page, server, requests, problems, close };
 }
 
-async function boardShown(page) {
-  // The export exists as soon as game.js has run, but calling it throws until the wasm is ready:
-  // calledRun says it is.
-  await page.waitForFunction(
-    () => window.Module && Module.calledRun &&
-      JSON.parse(Module.UTF8ToString(Module._porukane_board_state())) !== null,
-    { timeout: 20000, polling: 50 });
+// Evaluates an expression in the page without counting as the player's activation, as
+// puppeteer's own evaluate() would: the music must wait for a real click or tap.
+const sessions = new WeakMap();
+async function look(page, expression) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const r = await sessions.get(page).send('Runtime.evaluate',
+    { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+  return r.result.value;
 }
 
-const state = (page) =>
-  page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._porukane_board_state())));
+// Waits until the expression holds in the page.
+async function until(page, expression, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  while (!(await look(page, expression))) {
+    if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${expression}`);
+    await sleep(50);
+  }
+}
+
+const boardShown = (page) => until(page, "!!window.porukaneBoardState && window.porukaneBoardState() !== null && performance.getEntriesByName('board-drawn', 'mark').length === 1", 20000);
+
+const state = (page) => look(page, 'window.porukaneBoardState()');
+
+// The music under way (the hint line gone, so the board has the whole page): a key pressed lets
+// the browser start it.
+async function startMusic(page) {
+  await page.keyboard.press('KeyA');
+  await page.waitForFunction(() => window.porukaneSound && porukaneSound.state === 'playing',
+    { timeout: 10000, polling: 50 });
+}
 
 // A point of card i that no card above it covers (box(0) is on top), in client pixels.
 function exposedPoint(s, i) {
@@ -156,47 +181,81 @@ function exposedPoint(s, i) {
 
 // Client pixels to the page's, through the canvas's scale.
 async function toPage(page, p) {
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { x: r.x, y: r.y, w: r.width, h: r.height };
-  });
+  const box = await look(page, `(r => ({ x: r.x, y: r.y, w: r.width, h: r.height }))(
+    document.getElementById('canvas').getBoundingClientRect())`);
   return { x: box.x + (p.x * box.w) / kWidth, y: box.y + (p.y * box.h) / kHeight };
 }
 
-// Clicks card i at a point nothing covers; false when no such point exists just now. Clicks far
-// enough apart in time that the game never sees a double-click.
-async function clickCard(page, i) {
+// Clicks card i at a point nothing covers, with the mouse or (tap) a finger; false when no such
+// point exists just now. Clicks far enough apart in time that the game never sees a double-click.
+async function clickCard(page, i, tap = false) {
   const s = await state(page);
   const p = exposedPoint(s, i);
   if (!p) return false;
   const at = await toPage(page, p);
-  await page.mouse.click(at.x, at.y);
+  if (tap) await page.touchscreen.tap(at.x, at.y);
+  else await page.mouse.click(at.x, at.y);
   await sleep(550);
   return true;
 }
 
-async function clickSomeCard(page, candidates) {
+async function clickSomeCard(page, candidates, tap = false) {
   for (let attempt = 0; attempt < 40; ++attempt) {
-    for (const i of candidates) if (await clickCard(page, i)) return i;
+    for (const i of candidates) if (await clickCard(page, i, tap)) return i;
     await sleep(250); // let the cards drift apart
+  }
+  throw new Error(`no exposed point on any of cards ${candidates}`);
+}
+
+// The first of the candidates with a point nothing covers, and that point in the page's pixels.
+async function exposedCard(page, candidates) {
+  for (let attempt = 0; attempt < 40; ++attempt) {
+    const s = await state(page);
+    for (const i of candidates) {
+      const p = exposedPoint(s, i);
+      if (p) return { card: i, at: await toPage(page, p) };
+    }
+    await sleep(250);
   }
   throw new Error(`no exposed point on any of cards ${candidates}`);
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The board state and the canvas's pixels of one frame: read in one call, so that no frame is
-// drawn between the two.
+// The board state and the board's pixels as shown, of one frame: the worker that draws is held
+// in the debugger meanwhile, so no frame is drawn between the two. The canvas must be shown at its
+// own size (one CSS pixel a canvas pixel, at a device scale of 1).
 async function stateAndPixels(page) {
-  return page.evaluate(() => {
-    const s = JSON.parse(Module.UTF8ToString(Module._porukane_board_state()));
-    const c = document.getElementById('canvas');
-    const copy = document.createElement('canvas');
-    copy.width = c.width;
-    copy.height = c.height;
-    copy.getContext('2d').drawImage(c, 0, 0);
-    return [s, Array.from(copy.getContext('2d').getImageData(0, 0, c.width, c.height).data)];
-  });
+  const workers = page.workers();
+  if (workers.length !== 1) throw new Error(`${workers.length} workers: the board is drawn on the page`);
+  const debug = workers[0].client;
+  await debug.send('Debugger.enable');
+  await debug.send('Debugger.pause');
+  try {
+    await sleep(300); // the last frame's state has arrived and the frame is on the screen
+    const s = await state(page);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    if (Math.abs(box.width - kWidth) > 0.5 || Math.abs(box.height - kHeight) > 0.5)
+      throw new Error(`the canvas is shown at ${box.width} x ${box.height}`);
+    const png = await page.screenshot({ clip: box, encoding: 'base64' });
+    const pixels = await page.evaluate(async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      c.getContext('2d').drawImage(img, 0, 0);
+      return Array.from(c.getContext('2d').getImageData(0, 0, img.width, img.height).data);
+    }, `data:image/png;base64,${png}`);
+    return [s, pixels];
+  } finally {
+    await debug.send('Debugger.resume');
+    await debug.send('Debugger.disable');
+  }
 }
 
 // A picture file's pixels, decoded by the browser.
@@ -233,21 +292,27 @@ function expect(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-await check('the page: title, canvas, board, twenty card backs and a score of 0', async () => {
-  const t = await openPage();
+await check('the page: title, no translation, canvas, board, twenty card backs and a score of 0', async () => {
+  // The board at its own size: the page is as big as the canvas.
+  const t = await openPage({ viewport: { width: kWidth, height: kHeight } });
   try {
     const started = Date.now();
     await t.page.goto(t.server.url);
     await boardShown(t.page);
     console.log(`  navigation to board: ${Date.now() - started} ms (with the check's polling)`);
     expect((await t.page.title()) === 'ぽるかね', `title ${await t.page.title()}`);
+    const root = await t.page.evaluate(() => [document.documentElement.lang,
+      document.documentElement.getAttribute('translate'), document.documentElement.translate]);
+    expect(root[0] === 'ja' && root[1] === 'no' && root[2] === false, `<html> lang, translate: ${root}`);
     const size = await t.page.evaluate(() => [canvas.width, canvas.height]);
     expect(size[0] === kWidth && size[1] === kHeight, `canvas ${size}`);
     const icon = await t.page.evaluate(() => document.querySelector('link[rel=icon]').href);
     expect(icon.endsWith('/favicon.png'), `icon ${icon}`);
 
+    await startMusic(t.page);
     const [s, pixels] = await stateAndPixels(t.page);
     if (screenshotPath) await t.page.screenshot({ path: screenshotPath });
+    expect(s.music === 'playing', `music ${s.music}`);
     expect(s.score === '0' && s.scr === 0 && s.flag === 0, `start state ${JSON.stringify(s)}`);
     const back = await picturePixels(t.page, 'card-back.jpg', 'image/jpeg');
     const board = await picturePixels(t.page, 'board.jpg', 'image/jpeg');
@@ -355,8 +420,7 @@ await check('clicks: a card turns, a miss scores -5, a pair +10, with music that
     s = await state(t.page);
     expect(s.cards.every((c) => !c.visible), 'every card taken');
     expect(s.score === String(-5 + 100), `final score ${s.score}`);
-    await t.page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._porukane_board_state())).banner,
-      { timeout: 2000, polling: 20 });
+    await t.page.waitForFunction(() => window.porukaneBoardState().banner, { timeout: 2000, polling: 20 });
 
     // And the music stops: silence at the output for a while.
     await t.page.waitForFunction(() => window.porukaneLevel() === 0, { timeout: 3000, polling: 50 });
@@ -368,9 +432,14 @@ await check('clicks: a card turns, a miss scores -5, a pair +10, with music that
 
     for (const url of t.requests) {
       const u = new URL(url);
-      expect(u.protocol === 'data:' || u.hostname === '127.0.0.1', `a request left 127.0.0.1: ${url}`);
+      // blob: the worker's script, made in the page
+      const host = u.protocol === 'blob:' ? new URL(u.pathname).hostname : u.hostname;
+      expect(u.protocol === 'data:' || host === '127.0.0.1', `a request left 127.0.0.1: ${url}`);
     }
-    const wanted = ['/', '/game.js', '/game.wasm', '/score-gothic.ttf', '/musicbox.wav', '/favicon.png'];
+    expect((await state(t.page)).music === 'stopped', 'the music is not stopped');
+    const wanted = ['/', '/porukane.js', '/core.wasm', '/board.jpg', '/card-back.jpg', '/motif-0.gif',
+      '/motif-1.gif', '/motif-2.gif', '/motif-3.gif', '/motif-4.gif', '/banner.jpg', '/score-gothic.ttf',
+      '/sound.js', tuneFile, '/favicon.png'];
     const got = new Set(t.requests.map((u) => new URL(u).pathname));
     for (const w of wanted) expect(got.has(w), `${w} was not fetched`);
     expect(t.problems.length === 0, t.problems.join('\n'));
@@ -419,6 +488,7 @@ await check('a smaller, zoomed page, then resized: the board scales with its asp
   try {
     await t.page.goto(t.server.url);
     await boardShown(t.page);
+    await startMusic(t.page);
     const box = await t.page.evaluate(() => {
       const r = canvas.getBoundingClientRect();
       return { x: r.x, y: r.y, w: r.width, h: r.height, cw: canvas.width, ch: canvas.height };
@@ -456,7 +526,7 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
     await t.page.goto(t.server.url);
     await boardShown(t.page);
     const sample = () => t.page.evaluate(() => [performance.now(),
-      JSON.parse(Module.UTF8ToString(Module._porukane_board_state())).ticks]);
+      window.porukaneBoardState().ticks]);
     const [t0, n0] = await sample();
     await sleep(3000);
     const [t1, n1] = await sample();
@@ -488,7 +558,7 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
   }
 });
 
-await check('sound held back until the first click: the line says so, then goes', async () => {
+await check('sound held back until the first click: the line says so, then goes once the audio runs', async () => {
   const t = await openPage({ autoplay: false });
   try {
     // Puppeteer's own evaluate() runs as a user gesture, which would let the sound play: this
@@ -498,47 +568,181 @@ await check('sound held back until the first click: the line says so, then goes'
       { expression, returnByValue: true, userGesture: false })).result.value;
     await t.page.goto(t.server.url);
     const deadline = Date.now() + 20000;
-    while (!(await look('!!(window.Module && Module.SDL2 && Module.SDL2.audioContext)'))) {
-      expect(Date.now() < deadline, 'no audio context: the tune never arrived');
+    while (!(await look("!!(window.porukaneSound && porukaneSound.state === 'waiting')"))) {
+      expect(Date.now() < deadline, 'the music never asked to play');
       await sleep(100);
     }
-    await sleep(700);
+    await sleep(1000);
     expect(!(await look('navigator.userActivation.hasBeenActive')), 'the page counts as clicked');
-    expect((await look('Module.SDL2.audioContext.state')) === 'suspended', 'sound not held back');
+    expect((await look('porukaneSound.state')) === 'waiting', 'sound not held back');
     const line = "(e => e.hidden ? '' : e.textContent)(document.getElementById('sound'))";
     const text = await look(line);
-    expect(/音楽/.test(text) && /music/i.test(text), `the line: "${text}"`);
+    expect(/クリック/.test(text) && /music/i.test(text), `the line: "${text}"`);
     expect((await look('window.porukaneLevel()')) === 0, 'music before any click');
+    // The line lies below the board, not over it.
+    const [canvasBox, lineBox] = await look(`[document.getElementById('canvas'), document.getElementById('sound')]
+      .map((e) => { const r = e.getBoundingClientRect(); return { top: r.top, bottom: r.bottom }; })`);
+    expect(lineBox.top >= canvasBox.bottom - 0.5, `the line (${JSON.stringify(lineBox)}) covers the board (${JSON.stringify(canvasBox)})`);
 
     await clickSomeCard(t.page, [...Array(20).keys()]);
-    expect((await look(line)) === '', 'the line stayed after the click');
     await t.page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 10000, polling: 50 });
+    expect((await look('porukaneSound.state')) === 'playing', 'the music plays but its state says otherwise');
+    expect((await look(line)) === '', 'the line stayed once the music played');
   } finally {
     await t.close();
   }
 });
 
-for (const [name, replacement] of [['missing (404)', null], ['not a WAV', Buffer.from('RIFF\x04\x00\x00\x00WAVE', 'latin1')],
-  ['a WAV with no channels', (() => {
-    const b = Buffer.from(readFileSync(join(site, 'musicbox.wav')));
-    b.writeUInt16LE(0, 22);
-    return b;
-  })()]]) {
-  await check(`musicbox.wav ${name}: silence, and the game plays on`, async () => {
-    const t = await openPage({ replace: { '/musicbox.wav': replacement } });
+// What the page's tune is made from, broken three ways.
+const tuneBytes = readFileSync(join(site, tuneFile));
+for (const [name, replacement] of [['missing (404)', null], ['not what it should be', Buffer.from('RIFF\x04\x00\x00\x00WAVE', 'latin1')],
+  ['truncated', tuneBytes.subarray(0, Math.floor(tuneBytes.length / 3))]]) {
+  await check(`the tune ${name}: silence, and the game plays on`, async () => {
+    const t = await openPage({ replace: { [tuneFile]: replacement } });
     try {
       await t.page.goto(t.server.url);
       await boardShown(t.page);
       const first = await clickSomeCard(t.page, [...Array(20).keys()]);
+      await t.page.waitForFunction(() => window.porukaneSound.state === 'silent', { timeout: 10000, polling: 50 });
       await sleep(1000);
       const s = await state(t.page);
       expect(s.flag === 1 && s.sel1 === first, 'the click did not turn the card');
-      expect((await t.page.evaluate(() => window.porukaneLevel())) === 0, 'sound from a bad file');
+      expect(s.music === 'silent', `music ${s.music}`);
+      expect((await t.page.evaluate(() => window.porukaneLevel())) === 0, 'sound from a bad tune');
       const trouble = await t.page.evaluate(() => !!document.getElementById('trouble'));
-      expect(!trouble, 'the page says the game stopped');
-      // The browser reports the 404 itself; nothing else may go wrong.
-      const others = t.problems.filter((p) => !(replacement === null && /404/.test(p)));
+      expect(!trouble, 'the page says the game could not be loaded');
+      const hint = await t.page.evaluate(() => document.getElementById('sound').hidden);
+      expect(hint, 'the music hint stays with no music to come');
+      // The browser reports the 404 itself, and a tune it cannot decode; nothing else may go wrong.
+      const others = t.problems.filter((p) => !(replacement === null && /404/.test(p)) &&
+        !/decod|audio/i.test(p));
       expect(others.length === 0, others.join('\n'));
+    } finally {
+      await t.close();
+    }
+  });
+}
+
+for (const [file, replacement] of [['/board.jpg', null], ['/card-back.jpg', Buffer.from('not a JPEG')],
+  ['/motif-2.gif', null], ['/banner.jpg', Buffer.from('GIF89a')], ['/core.wasm', Buffer.from('\0asm')]]) {
+  await check(`${file} ${replacement ? 'broken' : 'missing'}: one line instead of the board`, async () => {
+    const t = await openPage({ replace: { [file]: replacement } });
+    try {
+      await t.page.goto(t.server.url);
+      await t.page.waitForSelector('#trouble', { timeout: 10000 });
+      await sleep(500);
+      const text = await t.page.evaluate(() => document.getElementById('trouble').textContent);
+      expect(kCouldNotLoad.test(text) && /could not be loaded/.test(text), `the line: ${text}`);
+      const left = await t.page.evaluate(() => [!!document.getElementById('canvas'),
+        window.porukaneBoardState(), document.querySelectorAll('.line:not([hidden])').length]);
+      expect(!left[0] && left[1] === null && left[2] === 1, `left on the page: canvas ${left[0]}, state ${left[1]}, lines ${left[2]}`);
+    } finally {
+      await t.close();
+    }
+  });
+}
+
+// --- On a phone: emulated, played with a finger, under the browser's default autoplay policy ----
+const phones = [['Pixel 5', 'Pixel 5'], ['iPhone 13', 'iPhone 13']];
+const screenshotAs = (suffix) => screenshotPath && screenshotPath.replace(/(\.png)?$/, `-${suffix}.png`);
+
+for (const [phone, deviceName] of phones) {
+  for (const orientation of ['portrait', 'landscape']) {
+    const device = KnownDevices[orientation === 'portrait' ? deviceName : `${deviceName} landscape`];
+    await check(`${phone}, ${orientation}: the board fits beside the hint line, a tap turns a card once and starts the music`, async () => {
+      const t = await openPage({ device, autoplay: false });
+      try {
+        const cdp = await t.page.createCDPSession();
+        const look = async (expression) => (await cdp.send('Runtime.evaluate',
+          { expression, returnByValue: true, userGesture: false })).result.value;
+        await t.page.goto(t.server.url);
+        await boardShown(t.page);
+        await until(t.page, "!document.getElementById('sound').hidden");
+        await sleep(300);
+        const page = await look(`(() => {
+          const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+          const body = getComputedStyle(document.body);
+          return { w: innerWidth, h: innerHeight, canvas: box(document.getElementById('canvas')),
+            line: box(document.getElementById('sound')), text: document.getElementById('sound').textContent,
+            scrollW: document.scrollingElement.scrollWidth, scrollH: document.scrollingElement.scrollHeight,
+            touchAction: body.touchAction, userSelect: body.userSelect || body.webkitUserSelect,
+            music: porukaneSound.state, active: navigator.userActivation.hasBeenActive };
+        })()`);
+        const c = page.canvas;
+        console.log(`  ${page.w} x ${page.h}: board ${c.w.toFixed(0)} x ${c.h.toFixed(0)} at ${c.x.toFixed(0)},${c.y.toFixed(0)}; line ${page.line.h.toFixed(0)} px high`);
+        expect(Math.abs(c.w / c.h - kWidth / kHeight) < 0.01, `aspect ${c.w} x ${c.h}`);
+        expect(Math.abs(c.x - (page.w - c.w) / 2) < 1 && c.x >= -0.5 && c.y >= -0.5, `not centred: ${JSON.stringify(c)}`);
+        expect(Math.abs(c.w - page.w) < 1 || Math.abs(c.y + c.h - page.line.y) < 1 ||
+          Math.abs(c.y - (page.line.y - c.h) / 2) < 1, `the board does not fill what the line leaves: ${JSON.stringify(page)}`);
+        expect(page.line.y >= c.y + c.h - 0.5 && page.line.y + page.line.h <= page.h + 0.5,
+          `the hint line ${JSON.stringify(page.line)} is not below the board ${JSON.stringify(c)}`);
+        expect(/タップ/.test(page.text) && !/クリック/.test(page.text), `the line: ${page.text}`);
+        expect(/横向き/.test(page.text) === (orientation === 'portrait'), `the line in ${orientation}: ${page.text}`);
+        expect(page.scrollW <= page.w && page.scrollH <= page.h, `the page scrolls: ${page.scrollW} x ${page.scrollH}`);
+        expect(page.touchAction === 'none' && page.userSelect === 'none', `touch-action ${page.touchAction}, user-select ${page.userSelect}`);
+        expect(page.music === 'waiting' && !page.active, `before any tap: music ${page.music}, activation ${page.active}`);
+        if (screenshotPath && phone === phones[0][0]) await t.page.screenshot({ path: screenshotAs(orientation) });
+        expect((await look('window.porukaneLevel()')) === 0, 'music before any tap');
+
+        // One tap on a card: it turns, once; a second card tapped turns as the second pick, and
+        // neither tap counts twice (a second click would settle the picks and change the score).
+        const first = await clickSomeCard(t.page, [...Array(20).keys()], true);
+        let s = await state(t.page);
+        expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === 3 + s.cards[first].motif,
+          `after a tap: ${JSON.stringify({ flag: s.flag, sel1: s.sel1, picture: s.cards[first].picture })}`);
+        const second = await clickSomeCard(t.page, [...Array(20).keys()].filter((i) => i !== first), true);
+        s = await state(t.page);
+        expect(s.flag === 2 && s.sel2 === second && s.scr === 0, `after a second tap: flag ${s.flag}, sel2 ${s.sel2}, score ${s.scr}`);
+
+        // The first tap let the audio start: it runs, and the line has gone, the board grown.
+        await t.page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 10000, polling: 50 });
+        expect((await look('porukaneSound.state')) === 'playing', 'the music sounds but its state says otherwise');
+        expect(await look("document.getElementById('sound').hidden"), 'the line stayed once the music played');
+        const grown = await look(`(r => ({ w: r.width, h: r.height }))(document.getElementById('canvas').getBoundingClientRect())`);
+        expect(grown.w >= c.w - 0.5 && (Math.abs(grown.w - page.w) < 1 || Math.abs(grown.h - page.h) < 1),
+          `the board after the line went: ${JSON.stringify(grown)} in ${page.w} x ${page.h}`);
+        expect(t.problems.length === 0, t.problems.join('\n'));
+      } finally {
+        await t.close();
+      }
+    });
+  }
+
+  await check(`${phone}: two quick taps on two cards turn both; a double tap on a card is a double-click`, async () => {
+    const t = await openPage({ device: KnownDevices[`${deviceName} landscape`] });
+    try {
+      await t.page.goto(t.server.url);
+      await boardShown(t.page);
+      await startMusic(t.page);
+      const all = [...Array(20).keys()];
+      let a, b;
+      for (let attempt = 0; attempt < 40 && !b; ++attempt) {
+        a = await exposedCard(t.page, all);
+        const s = await state(t.page);
+        const i = all.find((k) => k !== a.card && exposedPoint(s, k));
+        if (i !== undefined) b = { card: i, at: await toPage(t.page, exposedPoint(s, i)) };
+      }
+      await t.page.touchscreen.tap(a.at.x, a.at.y);
+      await t.page.touchscreen.tap(b.at.x, b.at.y);
+      await sleep(600);
+      let s = await state(t.page);
+      expect(s.flag === 2 && s.sel1 === a.card && s.sel2 === b.card && s.scr === 0,
+        `two quick taps on ${a.card} and ${b.card}: flag ${s.flag}, picks ${s.sel1} ${s.sel2}, score ${s.scr}`);
+
+      // A third card settles the picks and becomes the first pick; then a double tap on a fourth:
+      // its first tap turns it, its second is the second press of a double-click and settles nothing.
+      const third = await clickSomeCard(t.page, all.filter((i) => i !== a.card && i !== b.card), true);
+      s = await state(t.page);
+      const scored = s.scr;
+      expect(s.flag === 1 && s.sel1 === third && (scored === -5 || scored === 10), `the settling tap: flag ${s.flag}, score ${s.scr}`);
+      const d = await exposedCard(t.page, all.filter((i) => s.cards[i].enabled && i !== third));
+      await t.page.touchscreen.tap(d.at.x, d.at.y);
+      await t.page.touchscreen.tap(d.at.x, d.at.y);
+      await sleep(600);
+      s = await state(t.page);
+      expect(s.flag === 2 && s.sel1 === third && s.sel2 === d.card && s.scr === scored,
+        `after a double tap on ${d.card}: flag ${s.flag}, picks ${s.sel1} ${s.sel2}, score ${s.scr}`);
+      expect(t.problems.length === 0, t.problems.join('\n'));
     } finally {
       await t.close();
     }

@@ -45,10 +45,41 @@
     if (!context || !bytes || buffer || broken) return;
     var b = bytes;
     bytes = null;
+    // A file shorter than its RIFF header says is cut short: silence, not the part that came.
+    var view = new DataView(b);
+    if (b.byteLength < 12 || view.getUint32(0) !== 0x52494646 || view.getUint32(4, true) + 8 > b.byteLength)
+      return fail();
     context.decodeAudioData(b).then(function (decoded) {
       buffer = decoded;
       update();
     }, fail);
+  }
+
+  var loading = false;
+  function load() {
+    if (loading || broken) return;
+    loading = true;
+    fetch('musicbox.wav').then(function (r) {
+      if (!r.ok) throw new Error(r.status);
+      return r.arrayBuffer();
+    }).then(function (b) {
+      bytes = b;
+      decode();
+    }).catch(fail);
+  }
+
+  function afterBoard(then) {
+    if (performance.getEntriesByName('board-drawn', 'mark').length > 0 ||
+        typeof PerformanceObserver !== 'function') {
+      then();
+      return;
+    }
+    var observer = new PerformanceObserver(function (list) {
+      if (list.getEntriesByName('board-drawn').length === 0) return;
+      observer.disconnect();
+      then();
+    });
+    observer.observe({ entryTypes: ['mark'] });
   }
 
   function unlock() {
@@ -59,6 +90,7 @@
       context = new Context();
       context.onstatechange = update;
       decode();
+      load();
     }
     if (context.state !== 'running') context.resume().then(update, function () {});
     update();
@@ -69,24 +101,16 @@
     play: function () {
       if (state === 'stopped') return;
       wanted = true;
-      if (!bytes && !buffer && !broken) {
-        fetch('musicbox.wav').then(function (r) {
-          if (!r.ok) throw new Error(r.status);
-          return r.arrayBuffer();
-        }).then(function (b) {
-          bytes = b;
-          decode();
-        }).catch(fail);
-      }
-      // Where the browser allows audio without an activation, it starts at once.
-      unlock();
+      // Fetched once the board is drawn, not to slow its first frame.
+      afterBoard(load);
+      // A page already activated may start at once.
+      if (navigator.userActivation && navigator.userActivation.hasBeenActive) unlock();
+      update();
     },
     stop: function () {
       wanted = false;
       if (source) source.stop();
       source = null;
-      if (context) context.close();
-      context = null;
       setState('stopped');
     },
     unlock: unlock
