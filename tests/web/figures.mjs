@@ -116,7 +116,7 @@ async function watchBytes(browser, context, page, throttle) {
   const record = (cdp, tag) => {
     const get = (id) => {
       const key = `${tag}:${id}`;
-      if (!requests.has(key)) requests.set(key, { chunks: [], header: null, finished: null, url: '' });
+      if (!requests.has(key)) requests.set(key, { tag, chunks: [], header: null, finished: null, url: '' });
       return requests.get(key);
     };
     cdp.on('Network.requestWillBeSent', (e) => {
@@ -168,7 +168,9 @@ async function watchBytes(browser, context, page, throttle) {
           if (r.header && r.header.t <= limit) n += enc ? 0 : r.header.bytes;
         }
         if (n > 0) {
-          const name = r.url ? new URL(r.url).pathname : '(requests seen only by their data)';
+          // A worker's requests are marked; one sent before the figures attached to it is known
+          // only by its data.
+          const name = `${r.tag === 'page' ? '' : `${r.tag} `}${r.url ? new URL(r.url).pathname : '(unnamed)'}`;
           files.set(name, (files.get(name) || 0) + n);
         }
         total += n;
