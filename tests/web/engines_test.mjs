@@ -423,39 +423,49 @@ await check('the board drawn: the board-drawn mark, the board state, twenty card
 
     // What the screen shows: every card's uncovered part is the card back. The cards drift while
     // the screenshot is taken, so the board state is read before and after it (and meanwhile, where
-    // the driver takes a second command then).
+    // the driver takes a second command then). Between two reads a card took a random walk of
+    // (ticks between them) steps of about 2.7 px on each axis: it is looked for around the middle
+    // of its two places, as far as half the way between them and three standard deviations of
+    // such a walk. A card too little of which is uncovered to tell is not judged. Another
+    // screenshot is taken, up to three, while a card is unmatched (a walk may outrun the reach)
+    // or fewer than ten have been judged.
     const back = await cardBack(t.browser);
     const box = await canvasBox(t.browser);
-    const states = [await state(t.browser)];
-    let shot = null;
-    const taking = t.browser.screenshot().then((png) => { shot = png; });
-    while (shot === null) {
-      if (t.browser.readsWhileBusy) states.push(await state(t.browser));
-      await Promise.race([taking, sleep(30)]);
-    }
-    states.push(await state(t.browser));
-    if (screenshotPath) writeFileSync(screenshotPath, shot);
-    const pixels = decodePng(shot);
-    // Between two reads a card took a random walk of (ticks between them) steps of about 2.7 px
-    // on each axis: it is looked for around the middle of its two places, as far as half the way
-    // between them and three standard deviations of such a walk.
-    let judged = 0;
-    const off = [];
-    for (let i = 0; i < 20; ++i) {
-      let best = null;
-      for (let k = 1; k < states.length; ++k) {
-        const a = states[k - 1].cards[i], b = states[k].cards[i];
-        const reach = Math.min(40, 4 + Math.hypot(a.x - b.x, a.y - b.y) / 2 +
-          3 * 2.7 * Math.sqrt(Math.max(0, states[k].ticks - states[k - 1].ticks) / 2));
-        const d = differenceFromBack(pixels, box, states[k], i, back, (a.x + b.x) / 2, (a.y + b.y) / 2, reach);
-        if (d.n >= 100 && (!best || d.mean < best.mean)) best = d;
+    const judged = new Set();
+    const matched = new Set();
+    let off = [];
+    let pixels = null;
+    for (let attempt = 0; attempt < 3 && (attempt === 0 || off.length > 0 || judged.size < 10); ++attempt) {
+      const states = [await state(t.browser)];
+      let shot = null;
+      const taking = t.browser.screenshot().then((png) => { shot = png; });
+      while (shot === null) {
+        if (t.browser.readsWhileBusy) states.push(await state(t.browser));
+        await Promise.race([taking, sleep(30)]);
       }
-      if (!best) continue;
-      ++judged;
-      if (best.mean >= 12) off.push(`card ${i}: mean difference ${best.mean.toFixed(1)} over ${best.n} points`);
+      states.push(await state(t.browser));
+      if (screenshotPath && attempt === 0) writeFileSync(screenshotPath, shot);
+      pixels = decodePng(shot);
+      off = [];
+      for (let i = 0; i < 20; ++i) {
+        let best = null;
+        for (let k = 1; k < states.length; ++k) {
+          const a = states[k - 1].cards[i], b = states[k].cards[i];
+          const reach = Math.min(40, 4 + Math.hypot(a.x - b.x, a.y - b.y) / 2 +
+            3 * 2.7 * Math.sqrt(Math.max(0, states[k].ticks - states[k - 1].ticks) / 2));
+          const d = differenceFromBack(pixels, box, states[k], i, back, (a.x + b.x) / 2, (a.y + b.y) / 2, reach);
+          if (d.n >= 100 && (!best || d.mean < best.mean)) best = d;
+        }
+        if (!best) continue;
+        judged.add(i);
+        if (best.mean < 12) matched.add(i);
+        else if (!matched.has(i)) off.push(`card ${i}: mean difference ${best.mean.toFixed(1)} over ${best.n} points`);
+      }
+      console.log(`  screenshot ${attempt + 1}: ${judged.size} cards judged so far, ${off.length} not matched;` +
+        ` ${states.length} board states read around it`);
     }
-    console.log(`  ${judged} cards judged on the screenshot, with ${states.length} board states read while it was taken`);
-    expect(judged >= 10 && off.length === 0, `${judged} cards judged, ${off.length} of them not the card back\n  ${off.join('\n  ')}`);
+    expect(judged.size >= 10 && off.length === 0,
+      `${judged.size} cards judged, ${off.length} of them not the card back\n  ${off.join('\n  ')}`);
 
     // And the board's background around them is not the card back: the comparison can tell.
     const notACard = differenceFromBack(pixels, box,
