@@ -1,156 +1,392 @@
-// The web build's figures, measured in Debian's headless chromium (not a test: it asserts
-// nothing and prints what it measured): node figures.mjs SITE [RUNS]
+// The site's figures in Debian's headless chromium, printed as a Markdown table beside their
+// targets. A benchmark, not a test: it asserts nothing and prints what it measured.
 //
-//   bytes     what the page transfers, with the server compressing (gzip) and without
-//   start     navigation start -> the board drawn into the canvas (the first putImageData),
-//             and -> the next frame presented, median of RUNS fresh browsers
-//   cpu       the browser's processes' CPU over 20 s of play (cards drifting, music playing),
-//             from /proc, as a share of one core
-import { createServer } from 'node:http';
+//   node tests/web/figures.mjs SITE [RUNS]        (RUNS fresh loads for each median, 3 by default)
+//
+// The site is served on 127.0.0.1 as a static host serves it: gzip-compressed, with Cache-Control
+// max-age=600, Last-Modified and ETag (answering If-None-Match with 304).
+//
+//   mobile profile   a phone as Lighthouse's mobile profile has it: Pixel 5 emulation, "Slow 4G"
+//                    (1.44 Mbps down, 562 ms added to each request), the CPU 4x slower; each load in
+//                    a fresh browser context (empty cache, no service worker). In each: navigation
+//                    -> the board-drawn mark; the bytes received before it; a tap on a card half a
+//                    second after it, then a tap every 2.5 s; the main thread's busy share
+//                    (Performance.getMetrics TaskDuration over wall time) and the ticks a second
+//                    over 10 s of that play; the bytes received in the first 15 s. Bytes are what
+//                    the network delivered (encodedDataLength, headers included) to the page and
+//                    to its service worker.
+//   unthrottled      navigation -> board-drawn with phone emulation and at a desktop size.
+//   install/offline  one visit in a normal profile: chromium's installability errors, then the
+//                    server stopped and the page reloaded: is the board drawn, does the music play
+//                    after a tap.
+//   translate        whether chromium would offer to translate: it does not for a page whose html
+//                    element says translate="no".
+import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { createServer } from 'node:http';
+import { loadavg, cpus, tmpdir } from 'node:os';
+import { extname, join, normalize, relative } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import puppeteer, { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
 
 const site = process.argv[2];
-const runs = Number(process.argv[3] || 5);
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.wav': 'audio/wav', '.ttf': 'font/ttf', '.png': 'image/png' };
+const runs = Number(process.argv[3] || 3);
+if (!site) {
+  console.error('usage: node figures.mjs SITE [RUNS]');
+  process.exit(2);
+}
+if (!statSync(join(site, 'index.html'), { throwIfNoEntry: false })?.isFile()) {
+  console.error(`figures: no site in ${site}: run scripts/build-web first`);
+  process.exit(1);
+}
+const chromium = process.env.PORUKANE_CHROMIUM || '/usr/bin/chromium';
+const kWidth = 1233;
+const kHeight = 772;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const kib = (n) => `${Math.round(n / 1024).toLocaleString('en')} KiB`;
+const secs = (ms) => `${(ms / 1000).toFixed(2)} s`;
 
-function serve(compress) {
+// --- The server ------------------------------------------------------------------------------
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm', '.wav': 'audio/wav', '.ttf': 'font/ttf', '.png': 'image/png',
+  '.jpg': 'image/jpeg', '.webp': 'image/webp', '.avif': 'image/avif', '.txt': 'text/plain; charset=utf-8',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.ogg': 'audio/ogg',
+  '.opus': 'audio/ogg', '.mp3': 'audio/mpeg', '.m4a': 'audio/mp4', '.svg': 'image/svg+xml',
+};
+
+function serve() {
   const cache = new Map();
+  const sent = [];
   const server = createServer((req, res) => {
-    const path = new URL(req.url, 'http://127.0.0.1').pathname;
-    const file = normalize(join(site, path === '/' ? 'index.html' : path));
-    if (!file.startsWith(normalize(site)) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
-      res.writeHead(404);
+    const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    const file = normalize(join(site, path.endsWith('/') ? `${path}index.html` : path));
+    const info = file.startsWith(normalize(site)) && statSync(file, { throwIfNoEntry: false });
+    if (!info || !info.isFile()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('not found');
+      return;
+    }
+    const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
+    const key = `${file}:${gzip}`;
+    if (!cache.has(key)) {
+      const raw = readFileSync(file);
+      cache.set(key, { body: gzip ? gzipSync(raw, { level: 9 }) : raw, etag: `"${createHash('sha1').update(raw).digest('hex').slice(0, 16)}"` });
+    }
+    const { body, etag } = cache.get(key);
+    const headers = {
+      'Content-Type': types[extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'max-age=600', 'Last-Modified': info.mtime.toUTCString(), ETag: etag, Vary: 'Accept-Encoding',
+    };
+    if (gzip) headers['Content-Encoding'] = 'gzip';
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers);
       res.end();
       return;
     }
-    const key = `${file}:${compress}`;
-    if (!cache.has(key)) cache.set(key, compress ? gzipSync(readFileSync(file), { level: 9 }) : readFileSync(file));
-    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
-    if (compress) headers['Content-Encoding'] = 'gzip';
+    headers['Content-Length'] = body.length;
+    sent.push({ path, bytes: body.length });
     res.writeHead(200, headers);
-    res.end(cache.get(key));
+    res.end(body);
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
-    resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => { server.closeAllConnections(); server.close(); } })));
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    sent,
+    close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+  })));
 }
 
+// --- The browser ---------------------------------------------------------------------------------
 async function launch() {
   const profile = mkdtempSync(join(tmpdir(), 'porukane-figures-'));
   const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
+    executablePath: chromium, headless: true, userDataDir: profile,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+      '--disable-component-update', '--disable-sync', '--disable-default-apps', '--disable-extensions'],
   });
-  return { browser, done: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); } };
+  return { browser, close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); } };
 }
 
-function firstDrawing() {
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    if (window.porukaneFirstDrawn === undefined) {
-      window.porukaneFirstDrawn = performance.now();
-      requestAnimationFrame(() => { window.porukaneFirstFrame = performance.now(); });
-    }
-    return put.apply(this, args);
+// Everything the network delivers to the page and to the service workers of its context, with
+// the page's clock: arrivals(at) -> bytes delivered up to `at` ms after the page's time origin.
+async function watchBytes(browser, context, page, throttle) {
+  const requests = new Map();
+  let origin = null; // the page's time origin on the protocol's monotonic clock, in seconds
+  const record = (cdp, tag) => {
+    const get = (id) => {
+      const key = `${tag}:${id}`;
+      if (!requests.has(key)) requests.set(key, { tag, chunks: [], header: null, finished: null, url: '' });
+      return requests.get(key);
+    };
+    cdp.on('Network.requestWillBeSent', (e) => {
+      get(e.requestId).url = e.request.url;
+      if (tag === 'page' && e.type === 'Document' && origin === null) origin = e;
+    });
+    cdp.on('Network.responseReceived', (e) => { get(e.requestId).header = { t: e.timestamp, bytes: e.response.encodedDataLength || 0 }; });
+    cdp.on('Network.dataReceived', (e) => get(e.requestId).chunks.push({ t: e.timestamp, enc: e.encodedDataLength, dec: e.dataLength }));
+    cdp.on('Network.loadingFinished', (e) => { get(e.requestId).finished = { t: e.timestamp, bytes: e.encodedDataLength }; });
+  };
+  const pageCdp = await page.createCDPSession();
+  record(pageCdp, 'page');
+  await pageCdp.send('Network.enable');
+  if (throttle) await pageCdp.send('Network.emulateNetworkConditions', { offline: false, ...throttle });
+  let workers = 0;
+  browser.on('targetcreated', async (target) => {
+    if (target.type() !== 'service_worker' || target.browserContext() !== context) return;
+    try {
+      const cdp = await target.createCDPSession();
+      record(cdp, `worker${++workers}`);
+      await cdp.send('Network.enable');
+      if (throttle) await cdp.send('Network.emulateNetworkConditions', { offline: false, ...throttle });
+    } catch { /* the worker went away */ }
+  });
+  const timeOrigin = () => page.evaluate(() => performance.timeOrigin);
+  let originMs = null;
+  return {
+    pageCdp,
+    // ms after the page's time origin -> the protocol's clock in seconds
+    async setOrigin() {
+      const t = await timeOrigin();
+      originMs = origin.timestamp * 1000 - (origin.wallTime * 1000 - t);
+    },
+    arrivals(at) {
+      const limit = (originMs + at) / 1000;
+      let total = 0;
+      const files = new Map();
+      for (const r of requests.values()) {
+        let n = 0;
+        if (r.finished && r.finished.t <= limit) {
+          n = r.finished.bytes;
+        } else {
+          const upTo = r.chunks.filter((c) => c.t <= limit);
+          const enc = upTo.reduce((s, c) => s + c.enc, 0);
+          const dec = upTo.reduce((s, c) => s + c.dec, 0);
+          const allDec = r.chunks.reduce((s, c) => s + c.dec, 0);
+          // Chunks that carry no encoded length: the decoded share of the whole.
+          n = enc || (r.finished && allDec ? Math.round((dec / allDec) * r.finished.bytes) : dec);
+          if (r.header && r.header.t <= limit) n += enc ? 0 : r.header.bytes;
+        }
+        if (n > 0) {
+          // A worker's requests are marked; one sent before the figures attached to it is known
+          // only by its data.
+          const name = `${r.tag === 'page' ? '' : `${r.tag} `}${r.url ? new URL(r.url).pathname : '(unnamed)'}`;
+          files.set(name, (files.get(name) || 0) + n);
+        }
+        total += n;
+      }
+      return { total, files };
+    },
   };
 }
 
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+// navigation -> the board-drawn mark in ms; throws with the page's own line when it says the game
+// could not be loaded, or after `timeout` ms.
+const boardDrawnAt = (page, timeout) => page.waitForFunction(() => {
+  const mark = performance.getEntriesByName('board-drawn')[0];
+  const trouble = document.getElementById('trouble');
+  return mark ? mark.startTime : trouble ? `the page says: ${trouble.textContent}` : null;
+}, { timeout, polling: 50 }).then((h) => h.jsonValue()).then((v) => {
+  if (typeof v === 'string') throw new Error(v);
+  return v;
+});
 
-// Bytes transferred.
-for (const compress of [true, false]) {
-  const server = await serve(compress);
-  const { browser, done } = await launch();
+// A point of a card no other card covers, in CSS pixels of the page; null if none just now.
+const cardPoint = (page) => page.evaluate((width, height) => {
+  const s = window.porukaneBoardState();
+  const r = document.querySelector('canvas').getBoundingClientRect();
+  for (let i = 19; i >= 0; --i) {
+    const c = s.cards[i];
+    if (!c.visible || !c.enabled) continue;
+    const x = c.x + c.w / 2, y = c.y + c.h / 2;
+    if (s.cards.some((o, j) => j < i && o.visible && x >= o.x - 8 && x < o.x + o.w + 8 && y >= o.y - 8 && y < o.y + o.h + 8)) continue;
+    return { x: r.x + (x * r.width) / width, y: r.y + (y * r.height) / height };
+  }
+  return null;
+}, kWidth, kHeight);
+
+async function tapCard(page) {
+  for (let k = 0; k < 20; ++k) {
+    const p = await cardPoint(page);
+    if (p) {
+      await page.touchscreen.tap(p.x, p.y);
+      return true;
+    }
+    await sleep(100);
+  }
+  return false;
+}
+
+const slow4g = PredefinedNetworkConditions['Slow 4G'];
+const throttle = { latency: slow4g.latency, downloadThroughput: slow4g.download, uploadThroughput: slow4g.upload };
+
+// One load on the mobile profile, in a fresh context.
+async function mobileLoad(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.emulate(KnownDevices['Pixel 5']);
+    await page.emulateCPUThrottling(4);
+    const net = await watchBytes(browser, context, page, throttle);
+    await net.pageCdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+    page.goto(url, { timeout: 60000 }).catch(() => {});
+    const drawn = await boardDrawnAt(page, 60000);
+    await net.setOrigin();
+    const before = net.arrivals(drawn);
+
+    // Play: a tap half a second after the board, then one every 2.5 s; busy share and ticks over
+    // the 10 s from one second after the first tap.
+    await page.waitForFunction((t) => performance.now() >= t, { polling: 50 }, drawn + 500);
+    await tapCard(page);
+    const tapped = await page.evaluate(() => performance.now());
+    let musicAt = null;
+    const sample = async () => {
+      const [now, s] = await page.evaluate(() => [performance.now(), window.porukaneBoardState()]);
+      if (musicAt === null && s.music === 'playing') musicAt = now;
+      return { now, ticks: s.ticks, metrics: Object.fromEntries((await net.pageCdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value])) };
+    };
+    await sleep(1000);
+    const a = await sample();
+    for (let k = 0; k < 4; ++k) {
+      await sleep(2500);
+      await tapCard(page);
+      await sample();
+    }
+    const b = await sample();
+    const busy = (b.metrics.TaskDuration - a.metrics.TaskDuration) / (b.metrics.Timestamp - a.metrics.Timestamp);
+    const ticks = ((b.ticks - a.ticks) * 1000) / (b.now - a.now);
+
+    // Everything delivered in the first 15 s (the protocol's events trail a little: wait).
+    await page.waitForFunction(() => performance.now() >= 15500, { polling: 100, timeout: 30000 });
+    const first15 = net.arrivals(15000);
+    return { drawn, before, first15, busy, ticks, tapped, musicAt };
+  } finally {
+    await context.close();
+  }
+}
+
+// One unthrottled load in a fresh context: navigation -> board-drawn.
+async function plainLoad(browser, url, device) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    if (device) await page.emulate(device);
+    else await page.setViewport({ width: 1400, height: 900 });
+    await page.goto(url);
+    return await boardDrawnAt(page, 30000);
+  } finally {
+    await context.close();
+  }
+}
+
+// A normal profile: one visit, installability, then the reload with the server gone.
+async function installAndOffline(browser, server) {
   const page = await browser.newPage();
+  await page.emulate(KnownDevices['Pixel 5']);
+  await page.goto(server.url);
+  await boardDrawnAt(page, 30000);
+  const worker = await page.evaluate(() => Promise.race([
+    navigator.serviceWorker ? navigator.serviceWorker.ready.then((r) => !!r.active) : false,
+    new Promise((r) => setTimeout(() => r(false), 20000)),
+  ]));
   const cdp = await page.createCDPSession();
-  await cdp.send('Network.enable');
-  const bytes = new Map();
-  const urls = new Map();
-  cdp.on('Network.requestWillBeSent', (e) => urls.set(e.requestId, new URL(e.request.url).pathname));
-  cdp.on('Network.loadingFinished', (e) => bytes.set(e.requestId, e.encodedDataLength));
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.Module && Module.SDL2 && Module.SDL2.audioContext, { timeout: 20000 });
-  await new Promise((r) => setTimeout(r, 1500));
-  let total = 0;
-  const lines = [];
-  for (const [id, n] of bytes) {
-    total += n;
-    lines.push(`${urls.get(id)} ${n}`);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  const html = await page.evaluate(() => ({ lang: document.documentElement.lang, translate: document.documentElement.getAttribute('translate') }));
+  await sleep(1000);
+  await server.close();
+  let board = false, music = 'no tap';
+  try {
+    await page.reload({ timeout: 15000 });
+    await boardDrawnAt(page, 15000);
+    board = await page.evaluate(() => window.porukaneBoardState().cards.length === 20);
+    if (await tapCard(page)) {
+      music = await page.waitForFunction(() => window.porukaneBoardState().music === 'playing', { timeout: 10000, polling: 100 })
+        .then(() => 'playing', async () => page.evaluate(() => window.porukaneBoardState().music));
+    }
+  } catch (e) {
+    board = false;
+    music = `(${e.message.split('\n')[0]})`;
   }
-  console.log(`bytes transferred (${compress ? 'gzip' : 'uncompressed'}): ${total}  [${lines.join(', ')}]`);
-  await done();
-  server.close();
+  return { worker, installabilityErrors, html, board, music };
 }
 
-// Navigation to the drawn board.
-{
-  const server = await serve(true);
-  const drawn = [];
-  const framed = [];
-  for (let i = 0; i < runs; ++i) {
-    const { browser, done } = await launch();
-    const page = await browser.newPage();
-    await page.evaluateOnNewDocument(firstDrawing);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.porukaneFirstFrame !== undefined, { timeout: 20000 });
-    const t = await page.evaluate(() => [window.porukaneFirstDrawn, window.porukaneFirstFrame]);
-    drawn.push(t[0]);
-    framed.push(t[1]);
-    await done();
+// --- The run -------------------------------------------------------------------------------------
+const load0 = loadavg();
+const started = Date.now();
+const server = await serve();
+const { browser, close } = await launch();
+const chromiumVersion = await browser.version();
+const mobile = [];
+const phone = [];
+const desktop = [];
+let install;
+// A load that fails is reported with its reason, and the figures come from the others.
+const failures = [];
+const attempt = async (what, body) => {
+  try {
+    return await body();
+  } catch (e) {
+    failures.push(`${what}: ${e.message.split('\n')[0]}`);
+    return null;
   }
-  server.close();
-  console.log(`navigation -> board drawn: median ${median(drawn).toFixed(0)} ms [${drawn.map((x) => x.toFixed(0)).join(', ')}]`);
-  console.log(`navigation -> next frame:  median ${median(framed).toFixed(0)} ms [${framed.map((x) => x.toFixed(0)).join(', ')}]`);
+};
+try {
+  for (let i = 0; i < runs; ++i) mobile.push(await attempt(`mobile load ${i + 1}`, () => mobileLoad(browser, server.url)));
+  for (let i = 0; i < runs; ++i) phone.push(await attempt(`phone load ${i + 1}`, () => plainLoad(browser, server.url, KnownDevices['Pixel 5'])));
+  for (let i = 0; i < runs; ++i) desktop.push(await attempt(`desktop load ${i + 1}`, () => plainLoad(browser, server.url, null)));
+  install = await attempt('install and offline', () => installAndOffline(browser, server));
+} finally {
+  await close();
+  await server.close();
 }
+const load1 = loadavg();
 
-// CPU during play.
-{
-  const server = await serve(true);
-  const { browser, done } = await launch();
-  const page = await browser.newPage();
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.Module && Module.SDL2 && Module.SDL2.audioContext, { timeout: 20000 });
-  await new Promise((r) => setTimeout(r, 2000));
-  const root = browser.process().pid;
-  const tree = () => {
-    const parent = new Map();
-    for (const d of readdirSync('/proc')) {
-      if (!/^\d+$/.test(d)) continue;
-      try {
-        const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
-        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        parent.set(Number(d), { ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]),
-          cmd: readFileSync(`/proc/${d}/cmdline`, 'utf8') });
-      } catch { /* gone */ }
-    }
-    const mine = new Map();
-    for (const [pid, p] of parent) {
-      let q = pid;
-      while (q && q !== root && parent.has(q)) q = parent.get(q).ppid;
-      if (q === root) mine.set(pid, p);
-    }
-    return mine;
-  };
-  const before = tree();
-  const t0 = Date.now();
-  await new Promise((r) => setTimeout(r, 20000));
-  const after = tree();
-  const seconds = (Date.now() - t0) / 1000;
-  let all = 0;
-  const parts = [];
-  for (const [pid, p] of after) {
-    const used = (p.ticks - (before.get(pid)?.ticks || 0)) / 100;
-    all += used;
-    const kind = (/--type=([a-z-]+)/.exec(p.cmd) || [, 'browser'])[1];
-    const service = (/--utility-sub-type=([a-z.A-Z]+)/.exec(p.cmd) || [, ''])[1];
-    if (used > 0) parts.push(`${kind}${service ? `(${service})` : ''} ${((100 * used) / seconds).toFixed(1)} %`);
-  }
-  console.log(`CPU during play: ${((100 * all) / seconds).toFixed(1)} % of a core, all of chromium [${parts.join(', ')}]`);
-  await done();
-  server.close();
+// A figure over the loads that gave it: the median in bold and every value, or what went wrong.
+const figure = (values, format) => {
+  const got = values.filter((v) => v !== null && v !== undefined);
+  const failed = values.length - got.length;
+  if (got.length === 0) return `**not measured**: ${failed} of ${values.length} loads failed (below)`;
+  return `**${format(median(got))}** (${got.map(format).join(', ')}${failed ? `; ${failed} of ${values.length} loads failed, below` : ''})`;
+};
+const of = (loads, f) => loads.map((r) => (r ? f(r) : null));
+const pct = (x) => `${(100 * x).toFixed(0)} %`;
+const rows = [
+  [`navigation → first frame of the board with its cards, mobile profile (median of ${runs} fresh loads)`,
+    figure(of(mobile, (r) => r.drawn), secs), '≤ 2.5 s'],
+  ['bytes received before that frame', figure(of(mobile, (r) => r.before.total), kib), '≤ 250 KiB'],
+  ['bytes received in the first 15 s (everything, the tune included)', figure(of(mobile, (r) => r.first15.total), kib), '≤ 500 KiB'],
+  ['main thread busy during play, CPU 4x slower', figure(of(mobile, (r) => r.busy), pct), '≤ 15 %'],
+  ['ticks a second during play, CPU 4x slower', figure(of(mobile, (r) => r.ticks), (x) => x.toFixed(1)), '64 (keep)'],
+  ['navigation → board, unthrottled, phone emulation, this 2-core machine',
+    `${figure(phone, secs)}; at desktop size ${figure(desktop, secs)}`, '≤ 0.5 s'],
+  ['installable (chromium\'s own installability check)',
+    !install ? '**not measured** (below)' : install.installabilityErrors.length
+      ? `**no**: ${install.installabilityErrors.map((e) => e.errorId).join(', ')}` : '**yes**, no errors', 'no errors'],
+  ['a reload with the network off, after one visit',
+    !install ? '**not measured** (below)' : `board: **${install.board ? 'yes' : 'no'}**; music after a tap: **${install.music}**`,
+    'the board and the music'],
+  [`chromium offers to translate the page over the board (the page is lang="${install ? install.html.lang : '?'}")`,
+    !install ? '**not measured** (below)' : install.html.translate === 'no' ? '**no** (translate="no" on html)'
+      : `**yes** (translate="${install.html.translate}")`, 'no'],
+];
+const loadText = (l) => l.map((x) => x.toFixed(2)).join(' ');
+const { version } = JSON.parse(readFileSync(new URL('./node_modules/puppeteer-core/package.json', import.meta.url)));
+console.log(`Measured with \`node tests/web/figures.mjs ${relative(process.cwd(), site) || '.'}${process.argv[3] ? ` ${runs}` : ''}\`` +
+  ` in ${chromiumVersion} (puppeteer-core ${version}), ${cpus().length} cores; load average ${loadText(load0)} at the` +
+  ` start, ${loadText(load1)} at the end; ${((Date.now() - started) / 1000).toFixed(0)} s in all.`);
+console.log('');
+console.log('| figure | measured | target |');
+console.log('|---|---|---|');
+for (const r of rows) console.log(`| ${r.join(' | ')} |`);
+console.log('');
+const good = mobile.filter((r) => r);
+if (good.length) {
+  const mid = good.find((r) => r.drawn === median(good.map((x) => x.drawn)));
+  const parts = (files) => [...files].sort((a, b) => b[1] - a[1]).map(([f, n]) => `${f} ${kib(n)}`).join(', ');
+  console.log(`The mobile load with the median board time received, before the board: ${parts(mid.before.files)};` +
+    ` in 15 s: ${parts(mid.first15.files)}.`);
+  console.log(`The music after the first tap: ${good.map((r) => (r.musicAt === null ? 'not playing within 11 s'
+    : `playing ${((r.musicAt - r.tapped) / 1000).toFixed(2)} s after`)).join('; ')}.`);
 }
+if (install) console.log(`A service worker active after one visit: ${install.worker ? 'yes' : 'no'}.`);
+for (const f of failures) console.log(`Failed: ${f}`);
