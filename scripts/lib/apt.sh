@@ -27,7 +27,12 @@ apt_install() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "$script_name: installing ${missing[*]}" >&2
   # Another apt run (an unattended upgrade, a second script) may hold the lock: wait for it.
-  local wait=(-o DPkg::Lock::Timeout=900)
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" update -qq
+  # DPkg::Lock::Timeout covers dpkg's lock; the package lists' lock is waited for here.
+  local wait=(-o DPkg::Lock::Timeout=900) tries=0
+  until as_root env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" update -qq; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 60 ] || return 1
+    sleep 10
+  done
   as_root env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
