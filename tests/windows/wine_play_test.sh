@@ -115,8 +115,10 @@ clear_of() {
 }
 # taken NAME PICK...: whether the click just made was taken by the game, as NAME.png shows: a
 # settling click (both picks named) changes the score ($score); any click turns a card that is not
-# one of the picks. A click now and then does not reach the game under Wine and Xvfb: that is
-# counted, and the card is clicked again.
+# one of the picks. A click now and then is not taken though it reaches the game, press and
+# release, where it was aimed: the cards drift while a screenshot of the Wine window is taken and
+# read (seconds on a busy machine), and the card aimed at may have left the point, or a face-up
+# pick drifted over it, by the time of the click. That is counted, and the card is clicked again.
 taken() {
   local name=$1 pick
   shift
