@@ -373,10 +373,12 @@
   window.addEventListener('porukane-sound', showHint);
 
   // --- Sound: the core's calls, and the user activations that let it start -------------------
+  // The start of play's music call waits for the board to be drawn, as on the desktop: opening
+  // the audio (where the page may already start it) can hold the page's thread a while.
   var soundWanted = null;
   function applySound() {
     var sound = window.porukaneSound;
-    if (soundWanted === null || !sound) return;
+    if (soundWanted === null || !sound || !drawn) return;
     if (soundWanted) sound.play();
     else sound.stop();
     soundWanted = null;
@@ -484,6 +486,7 @@
       drawn = true;
       performance.mark('board-drawn');
       fetchPictures(kLaterPictures);
+      applySound();
       showHint();
     } else if (m.type === 'failed') {
       cannotLoad();
