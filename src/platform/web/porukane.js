@@ -391,9 +391,11 @@
   window.addEventListener('keydown', unlock, true);
   window.addEventListener('mousedown', unlock, true);
   window.addEventListener('touchend', unlock, true);
+  // After the press has gone to the core (this listener bubbles up from the canvas's): making the
+  // audio context can take a phone a good part of a second, and the card turns meanwhile.
   window.addEventListener('pointerdown', function (e) {
     if (e.pointerType === 'mouse') unlock();
-  }, true);
+  });
 
   // --- Presses: pointer events only, in the board's own pixels ----------------------------------
   function toClient(e) {
@@ -421,10 +423,11 @@
     post({ type: 'press', cx: p.x, cy: p.y, px: e.clientX, py: e.clientY, t: e.timeStamp });
   });
   window.addEventListener('pointerup', function (e) {
+    if (e.isPrimary && e.button === 0) {
+      var p = toClient(e);
+      post({ type: 'release', cx: p.x, cy: p.y });
+    }
     if (e.pointerType !== 'mouse') unlock();
-    if (!e.isPrimary || e.button !== 0) return;
-    var p = toClient(e);
-    post({ type: 'release', cx: p.x, cy: p.y });
   }, true);
   window.addEventListener('pointercancel', function (e) {
     if (e.isPrimary) post({ type: 'release', cx: -1, cy: -1 });
