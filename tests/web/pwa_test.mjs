@@ -360,7 +360,10 @@ await check('offline after one visit: a reload with the network off shows the bo
     await boardDrawn(first.page);
     await clickACard(first.page);
     await musicPlays(first.page);
-    expect(first.problems.length === 0, first.problems.join('\n'));
+    // Chromium asks for the tab's icon itself, past the service worker: offline, that request
+    // fails whatever the page does. Every request of the page's own must still be answered.
+    const own = first.problems.filter((p) => !/ERR_INTERNET_DISCONNECTED \(http:[^)]*\/favicon\.png\)$/.test(p));
+    expect(own.length === 0, own.join('\n'));
   } finally {
     await b.close();
   }
@@ -440,10 +443,14 @@ for (const [name, bytes] of [['missing', null], ['truncated', tune.subarray(0, t
     server.replace['/tune.wasm'] = bytes;
     const b = await openBrowser();
     try {
+      // The hint line shows while the tune is fetched and goes when it fails, and the board takes
+      // back its height: a click aimed before that could land beside the card.
       const { page, problems } = await visit(b.browser, server);
+      await page.waitForFunction(() => window.porukaneBoardState().music === 'silent' &&
+        document.getElementById('sound').hidden, { timeout: 20000, polling: 50 });
       const card = await clickACard(page);
-      await page.waitForFunction(() => window.porukaneBoardState().music === 'silent',
-        { timeout: 20000, polling: 50 });
+      await page.waitForFunction((i, back) => window.porukaneBoardState().cards[i].picture !== back,
+        { timeout: 5000, polling: 50 }, card, kCardBack).catch(() => {});
       const s = await boardState(page);
       expect(s.cards[card].picture !== kCardBack, `card ${card} did not turn`);
       await sleep(500);
