@@ -773,16 +773,32 @@ await check('a browser that cannot hand a canvas to a worker: the board is drawn
     await boardShown(t.page);
     expect(t.page.workers().length === 0, `${t.page.workers().length} workers`);
     // The canvas is the page's own here: its pixels show the card back where card 0 lies on top.
-    const [s, pixel] = await t.page.evaluate(() => {
+    // The board state that the page holds may be a frame or two behind what the canvas shows (a
+    // card moves up to 7 px a tick): the 5 x 5 pixels at card 0's centre are looked for in the
+    // card back within 10 px of its own centre.
+    await t.page.evaluate(() => window.porukaneBoardState());  // fresh states from now on
+    await sleep(200);
+    const [s, patch] = await t.page.evaluate(() => {
       const st = window.porukaneBoardState();
       const c = st.cards[0];
       const d = document.getElementById('canvas').getContext('2d')
-        .getImageData(c.x + c.w / 2, c.y + c.h / 2, 1, 1).data;
+        .getImageData(Math.round(c.x + c.w / 2) - 2, Math.round(c.y + c.h / 2) - 2, 5, 5).data;
       return [st, Array.from(d)];
     });
     const back = await picturePixels(t.page, 'card-back.jpg', 'image/jpeg');
-    const b = ((back.h / 2) * back.w + back.w / 2) * 4;
-    const diff = [0, 1, 2].reduce((sum, k) => sum + Math.abs(pixel[k] - back.data[b + k]), 0) / 3;
+    let diff = Infinity;
+    for (let dy = -10; dy <= 10; ++dy) {
+      for (let dx = -10; dx <= 10; ++dx) {
+        let sum = 0;
+        for (let y = 0; y < 5; ++y) {
+          for (let x = 0; x < 5; ++x) {
+            const b = ((back.h / 2 - 2 + dy + y) * back.w + back.w / 2 - 2 + dx + x) * 4;
+            for (let k = 0; k < 3; ++k) sum += Math.abs(patch[(y * 5 + x) * 4 + k] - back.data[b + k]);
+          }
+        }
+        diff = Math.min(diff, sum / 75);
+      }
+    }
     expect(s.cards[0].picture === kCardBack && diff < 12, `card 0's centre differs from the card back by ${diff}`);
     const first = await clickSomeCard(t.page, [...Array(20).keys()]);
     const after = await state(t.page);
