@@ -176,8 +176,8 @@
   window.porukaneSound = {
     play: function () {
       wanted = true;
-      // A page already activated (the game started again) may start at once.
-      if (navigator.userActivation && navigator.userActivation.hasBeenActive) makeContext();
+      // The audio is made only inside an activation (unlock): a tap before the board was drawn
+      // has made it already, and the tune starts as soon as it is ready.
       afterBoard(load);
       update();
     },
