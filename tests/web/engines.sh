@@ -7,16 +7,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 engine=$1
-site=$2
-if [ ! -f "$site/index.html" ]; then
-  echo "engine tests: no site in $site: run scripts/build-web first" >&2
-  exit 77
-fi
-# The driver, at the locked version; installed again when the lockfile changes.
-if [ "$engine" = firefox ] && { [ ! -f "$here/node_modules/.package-lock.json" ] \
-  || [ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]; }; then
-  (cd "$here" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
-fi
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+need_site "$2" index.html
+# puppeteer-core drives Firefox; WebKit is spoken to over plain WebDriver.
+[ "$engine" = firefox ] && install_driver
 
 work=$(mktemp -d)
 sound=

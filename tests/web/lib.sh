@@ -1,0 +1,23 @@
+# Shared by the browser tests' runners (run.sh, pwa.sh, engines.sh): sourced, not run.
+
+# need_site SITE FILE...: exits 77 (skipped) unless the built site holds every FILE.
+need_site() {
+  local site=$1 file
+  shift
+  for file in "$@"; do
+    if [ ! -f "$site/$file" ]; then
+      echo "web tests: no site in $site: run scripts/build-web first" >&2
+      exit 77
+    fi
+  done
+}
+
+# install_driver: puppeteer-core at the locked version, installed again when the lockfile changes.
+install_driver() {
+  local here
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  if [ ! -f "$here/node_modules/.package-lock.json" ] \
+    || [ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]; then
+    (cd "$here" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
+  fi
+}
