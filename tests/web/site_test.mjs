@@ -549,8 +549,11 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
     const [t1, n1] = await sample();
     const rate = ((n1 - n0) * 1000) / (t1 - t0);
     console.log(`  ${rate.toFixed(1)} ticks a second`);
-    // At most 64 (and a tick's rounding); frames a loaded machine skips may drop a few.
-    expect(rate <= 65 && rate >= 48, `${rate.toFixed(1)} ticks a second`);
+    // At most 64 a second: a frame runs the ticks due by then, up to four, so a sample may count
+    // up to a frame's worth of ticks ahead of the time it reads (and one more in rounding).
+    // Frames a loaded machine skips may drop a few.
+    expect(n1 - n0 <= ((t1 - t0) * 64) / 1000 + 5 && rate >= 48,
+      `${rate.toFixed(1)} ticks a second: ${n1 - n0} ticks in ${(t1 - t0).toFixed(0)} ms`);
 
     // Another tab in front: this one is hidden and gets no frames. Back in front, the ticks it
     // missed are not caught up in a burst.
