@@ -130,19 +130,21 @@ struct LiqDeleter {
     void operator()(liq_result* p) const { liq_result_destroy(p); }
 };
 
-// libimagequant picks the palette; every alpha-0 pixel lands on the
-// transparent slot, every opaque one on a real colour.
-Quantised quantise(const Image8& rgba) {
-    // The quantiser's k-means sums floats across OpenMP threads; one thread
-    // keeps the sums (and so the palette) identical from run to run.
-    omp_set_num_threads(1);
+// One libimagequant pass: at most maxColours colours, dithered at the level given. The
+// quantiser's k-means sums floats across OpenMP threads; one thread keeps the sums (and so the
+// palette) identical from run to run.
+struct LiqPicture {
+    std::vector<unsigned char> indices;
+    liq_palette palette;
+};
 
+LiqPicture liq_quantise(const Image8& rgba, int maxColours, float dithering) {
+    omp_set_num_threads(1);
     // Owned, so that a refused picture (check throws) releases them too.
     const std::unique_ptr<liq_attr, LiqDeleter> attrOwner(liq_attr_create());
     liq_attr* attr = attrOwner.get();
     check(attr != nullptr, "liq_attr_create");
-    // 127 real colours plus the single transparent one liq makes for alpha 0.
-    check(liq_set_max_colors(attr, kGifColours) == LIQ_OK, "liq_set_max_colors");
+    check(liq_set_max_colors(attr, maxColours) == LIQ_OK, "liq_set_max_colors");
     check(liq_set_speed(attr, 1) == LIQ_OK, "liq_set_speed");
     const std::unique_ptr<liq_image, LiqDeleter> imageOwner(
         liq_image_create_rgba(attr, rgba.data.data(), rgba.w, rgba.h, 0.0));
@@ -152,13 +154,23 @@ Quantised quantise(const Image8& rgba) {
     check(liq_image_quantize(image, attr, &rawResult) == LIQ_OK, "liq_image_quantize");
     const std::unique_ptr<liq_result, LiqDeleter> resultOwner(rawResult);
     liq_result* result = resultOwner.get();
-    check(liq_set_dithering_level(result, 0.75f) == LIQ_OK, "liq_set_dithering_level");
-
-    const std::size_t count = static_cast<std::size_t>(rgba.w) * rgba.h;
-    std::vector<unsigned char> remapped(count);
-    check(liq_write_remapped_image(result, image, remapped.data(), remapped.size()) == LIQ_OK,
+    check(liq_set_dithering_level(result, dithering) == LIQ_OK, "liq_set_dithering_level");
+    LiqPicture out;
+    out.indices.resize(static_cast<std::size_t>(rgba.w) * rgba.h);
+    check(liq_write_remapped_image(result, image, out.indices.data(), out.indices.size()) == LIQ_OK,
           "liq_write_remapped_image");
-    const liq_palette* pal = liq_get_palette(result);
+    out.palette = *liq_get_palette(result);
+    return out;
+}
+
+// libimagequant picks the palette; every alpha-0 pixel lands on the
+// transparent slot, every opaque one on a real colour.
+Quantised quantise(const Image8& rgba) {
+    // 127 real colours plus the single transparent one liq makes for alpha 0.
+    const LiqPicture liq = liq_quantise(rgba, kGifColours, 0.75f);
+    const std::vector<unsigned char>& remapped = liq.indices;
+    const std::size_t count = remapped.size();
+    const liq_palette* pal = &liq.palette;
 
     Quantised q;
     std::array<int, 256> slot{};
@@ -301,25 +313,9 @@ Bytes encode_png(const Image8& rgba) {
 
 Bytes encode_png_palette(const Image8& rgba) {
     check(rgba.channels == 4, "a palette PNG needs RGBA");
-    omp_set_num_threads(1);  // the same palette from run to run, as for the GIFs
-    const std::unique_ptr<liq_attr, LiqDeleter> attrOwner(liq_attr_create());
-    liq_attr* attr = attrOwner.get();
-    check(attr != nullptr, "liq_attr_create");
-    check(liq_set_max_colors(attr, 256) == LIQ_OK, "liq_set_max_colors");
-    check(liq_set_speed(attr, 1) == LIQ_OK, "liq_set_speed");
-    const std::unique_ptr<liq_image, LiqDeleter> imageOwner(
-        liq_image_create_rgba(attr, rgba.data.data(), rgba.w, rgba.h, 0.0));
-    liq_image* image = imageOwner.get();
-    check(image != nullptr, "liq_image_create_rgba");
-    liq_result* rawResult = nullptr;
-    check(liq_image_quantize(image, attr, &rawResult) == LIQ_OK, "liq_image_quantize");
-    const std::unique_ptr<liq_result, LiqDeleter> resultOwner(rawResult);
-    liq_result* result = resultOwner.get();
-    check(liq_set_dithering_level(result, 1.0f) == LIQ_OK, "liq_set_dithering_level");
-    std::vector<unsigned char> indices(static_cast<std::size_t>(rgba.w) * rgba.h);
-    check(liq_write_remapped_image(result, image, indices.data(), indices.size()) == LIQ_OK,
-          "liq_write_remapped_image");
-    const liq_palette* pal = liq_get_palette(result);
+    LiqPicture liq = liq_quantise(rgba, 256, 1.0f);
+    std::vector<unsigned char>& indices = liq.indices;
+    const liq_palette* pal = &liq.palette;
 
     std::array<png_color, 256> colours{};
     std::array<png_byte, 256> alphas{};
