@@ -40,14 +40,12 @@
 // The driver and Lighthouse come from tests/web's node_modules: `npm ci --ignore-scripts` there
 // (the browser tests' runners install it when the lockfile changes).
 import { execFile } from 'node:child_process';
-import { createHash } from 'node:crypto';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { loadavg, cpus, tmpdir } from 'node:os';
-import { extname, join, normalize, relative } from 'node:path';
+import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
 import puppeteer, { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
+import { median, serveSite } from './lib.mjs';
 
 const site = process.argv[2];
 const runs = Number(process.argv[3] || 3);
@@ -63,59 +61,11 @@ const chromium = process.env.PORUKANE_CHROMIUM || '/usr/bin/chromium';
 const kWidth = 1233;
 const kHeight = 772;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const kib = (n) => `${Math.round(n / 1024).toLocaleString('en')} KiB`;
 const secs = (ms) => `${(ms / 1000).toFixed(2)} s`;
 
-// --- The server ------------------------------------------------------------------------------
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
-  '.wasm': 'application/wasm', '.wav': 'audio/wav', '.ttf': 'font/ttf', '.png': 'image/png',
-  '.jpg': 'image/jpeg', '.gif': 'image/gif', '.webp': 'image/webp', '.avif': 'image/avif', '.txt': 'text/plain; charset=utf-8',
-  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.ogg': 'audio/ogg',
-  '.opus': 'audio/ogg', '.mp3': 'audio/mpeg', '.m4a': 'audio/mp4', '.svg': 'image/svg+xml',
-};
-
-function serve() {
-  const cache = new Map();
-  const sent = [];
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    const file = normalize(join(site, path.endsWith('/') ? `${path}index.html` : path));
-    const info = file.startsWith(normalize(site)) && statSync(file, { throwIfNoEntry: false });
-    if (!info || !info.isFile()) {
-      res.writeHead(404, { 'Content-Type': 'text/plain' });
-      res.end('not found');
-      return;
-    }
-    const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-    const key = `${file}:${gzip}`;
-    if (!cache.has(key)) {
-      const raw = readFileSync(file);
-      cache.set(key, { body: gzip ? gzipSync(raw, { level: 9 }) : raw, etag: `"${createHash('sha1').update(raw).digest('hex').slice(0, 16)}"` });
-    }
-    const { body, etag } = cache.get(key);
-    const headers = {
-      'Content-Type': types[extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'max-age=600', 'Last-Modified': info.mtime.toUTCString(), ETag: etag, Vary: 'Accept-Encoding',
-    };
-    if (gzip) headers['Content-Encoding'] = 'gzip';
-    if (req.headers['if-none-match'] === etag) {
-      res.writeHead(304, headers);
-      res.end();
-      return;
-    }
-    headers['Content-Length'] = body.length;
-    sent.push({ path, bytes: body.length });
-    res.writeHead(200, headers);
-    res.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    sent,
-    close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
-  })));
-}
+// --- The server: tests/web/lib.mjs's static host ---------------------------------------------
+const serve = () => serveSite(site);
 
 // --- The browser ---------------------------------------------------------------------------------
 async function launch() {
