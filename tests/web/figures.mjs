@@ -45,7 +45,7 @@ import { loadavg, cpus, tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer, { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
-import { median, serveSite } from './lib.mjs';
+import { median, pageProbe, probeReadings, rectText, rectsFrom, serveSite, tapToTurned } from './lib.mjs';
 
 const site = process.argv[2];
 const runs = Number(process.argv[3] || 3);
@@ -191,119 +191,6 @@ async function tapCard(page, mouse = false) {
   return false;
 }
 
-// --- Probes put into the page before its own script runs --------------------------------------
-// On the page's thread: the long tasks (PerformanceObserver), the canvas's rectangle each frame
-// (kept when it changes) and each pointerdown's event time. In the runner's worker (its script is
-// a blob: the probe is put in front of it): the end of each frame that drew a motif, with where
-// it drew them. A tap's card shows turned in the first frame after the tap that draws a motif at
-// that card's place.
-function pageProbe() {
-  const probe = { longTasks: [], rects: [], taps: [], samples: 0 };
-  window.porukaneFiguresProbe = probe;
-  try {
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) probe.longTasks.push({ start: e.startTime, duration: e.duration });
-    }).observe({ type: 'longtask', buffered: true });
-  } catch { probe.longTasks = null; }
-  const sample = () => {
-    const canvas = document.getElementById('canvas');
-    if (canvas) {
-      const r = canvas.getBoundingClientRect();
-      const v = [r.x, r.y, r.width, r.height].map((n) => Math.round(n * 100) / 100);
-      const last = probe.rects[probe.rects.length - 1];
-      if (!last || last.r.some((n, i) => n !== v[i])) probe.rects.push({ t: performance.now(), r: v });
-      probe.samples++;
-    }
-    requestAnimationFrame(sample);
-  };
-  requestAnimationFrame(sample);
-  addEventListener('pointerdown', (e) => probe.taps.push({ t: e.timeStamp, at: performance.timeOrigin + e.timeStamp }), true);
-
-  function workerProbe() {
-    const gifs = new WeakSet();
-    const frames = [];
-    self.porukaneFiguresFrames = frames;
-    const bitmap = self.createImageBitmap;
-    self.createImageBitmap = function (source, ...rest) {
-      // A motif is the GIF among the pictures, by its first bytes.
-      const gif = source instanceof Blob ? source.slice(0, 3).text().then((head) => head === 'GIF') : Promise.resolve(false);
-      return Promise.all([bitmap.call(self, source, ...rest), gif]).then(([b, isGif]) => {
-        if (isGif) gifs.add(b);
-        return b;
-      });
-    };
-    let draws = null;
-    const context = self.OffscreenCanvasRenderingContext2D && self.OffscreenCanvasRenderingContext2D.prototype;
-    if (context) {
-      const drawImage = context.drawImage;
-      context.drawImage = function (image, ...rest) {
-        if (draws && rest.length === 2 && gifs.has(image)) draws.push([rest[0], rest[1]]);
-        return drawImage.call(this, image, ...rest);
-      };
-    }
-    const frame = self.requestAnimationFrame;
-    if (frame) {
-      self.requestAnimationFrame = (f) => frame.call(self, (t) => {
-        draws = [];
-        try {
-          f(t);
-        } finally {
-          if (draws.length) frames.push({ end: performance.timeOrigin + performance.now(), draws });
-          if (frames.length > 4000) frames.splice(0, 2000);
-          draws = null;
-        }
-      });
-    }
-  }
-  const NativeWorker = window.Worker;
-  if (NativeWorker) {
-    window.Worker = class extends NativeWorker {
-      constructor(url, options) {
-        const classic = !options || options.type !== 'module';
-        if (classic && String(url).startsWith('blob:')) {
-          const front = `(${workerProbe})();\nimportScripts(${JSON.stringify(String(url))});\n`;
-          super(URL.createObjectURL(new Blob([front], { type: 'text/javascript' })), options);
-        } else {
-          super(url, options);
-        }
-      }
-    };
-  }
-}
-
-// What the probes saw: { longTasks, rects, taps, frames } (frames: the runner's, [] without a
-// worker).
-async function probeReadings(page) {
-  const seen = await page.evaluate(() => {
-    const p = window.porukaneFiguresProbe;
-    return { longTasks: p.longTasks, rects: p.rects, taps: p.taps, samples: p.samples };
-  });
-  seen.frames = [];
-  for (const worker of page.workers()) {
-    const frames = await worker.evaluate(() => self.porukaneFiguresFrames || null).catch(() => null);
-    if (frames && frames.length >= seen.frames.length) seen.frames = frames;
-  }
-  return seen;
-}
-
-// From each tap on a card that showed its back to the end of the runner's first frame after it
-// that draws a motif at that card's place (40 px allowed for its drift: up to 30 px a second), in ms; null when no such
-// frame came within 5 s.
-function tapToTurned(seen, tapped) {
-  return tapped.map(({ tap, card }) => {
-    if (!tap || !card || !card.back) return undefined;
-    const near = ([x, y]) => Math.abs(x - card.x) < 40 && Math.abs(y - card.y) < 40;
-    const f = seen.frames.find((fr) => fr.end > tap.at && fr.end < tap.at + 5000 && fr.draws.some(near));
-    return f ? f.end - tap.at : null;
-  }).filter((v) => v !== undefined);
-}
-
-// The canvas's rectangles from `from` ms on: the one it had then and each change after.
-function rectsFrom(seen, from) {
-  const before = seen.rects.filter((r) => r.t <= from);
-  return [...before.slice(-1), ...seen.rects.filter((r) => r.t > from)];
-}
-const rectText = (r) => `${r.r[2]} × ${r.r[3]} at (${r.r[0]}, ${r.r[1]})`;
 
 const slow4g = PredefinedNetworkConditions['Slow 4G'];
 const throttle = { latency: slow4g.latency, downloadThroughput: slow4g.download, uploadThroughput: slow4g.upload };
@@ -347,7 +234,8 @@ async function mobileLoad(browser, url) {
     const seen = await probeReadings(page);
     const taps = cards.filter((c) => c).map((card, k) => ({ card, tap: seen.taps[k] }));
     const play = { end: b.now, longTasks: seen.longTasks, turned: tapToTurned(seen, taps), rects: rectsFrom(seen, drawn),
-      samples: seen.samples, workerFrames: seen.frames.length };
+      samples: seen.samples, workerFrames: seen.frames.length,
+      motifsReady: taps.length && seen.motifs.length ? Math.max(...seen.motifs) - taps[0].tap.at : null };
     const busy = (b.metrics.TaskDuration - a.metrics.TaskDuration) / (b.metrics.Timestamp - a.metrics.Timestamp);
     const ticks = ((b.ticks - a.ticks) * 1000) / (b.now - a.now);
 
@@ -603,7 +491,9 @@ if (good.length) {
   console.log(`Long tasks on the page's thread (start after navigation: duration): ${good.map((r, k) => `load ${k + 1}: ${r.play.longTasks === null
     ? 'no longtask entries in this browser' : r.play.longTasks.map((t) => `${secs(t.start)}: ${ms(t.duration)}`).join(', ') || 'none'}`).join('; ')}.`);
   console.log(`Tap → turned card, each tap on a card back: ${good.map((r, k) => `load ${k + 1}: ${r.play.turned.map((v) => (v === null ? 'not seen' : ms(v))).join(', ')}`
-    + ` (board drawn at ${secs(r.drawn)}, ${r.play.workerFrames} runner frames with a motif, ${r.play.samples} samples of the canvas)`).join('; ')}.`);
+    + ` (board drawn at ${secs(r.drawn)}; the last motif decoded ${r.play.motifsReady === null ? '(not seen)'
+      : `${ms(Math.abs(r.play.motifsReady))} ${r.play.motifsReady > 0 ? 'after' : 'before'} the first tap`};`
+    + ` ${r.play.workerFrames} runner frames with a motif, ${r.play.samples} samples of the canvas)`).join('; ')}.`);
 }
 if (lighthouse.some((r) => r)) {
   console.log(`Lighthouse's audits that fail outside Performance: ${[...new Set(lighthouse.filter((r) => r).flatMap((r) => r.failing))].join(', ') || 'none'};`
