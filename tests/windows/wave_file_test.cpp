@@ -1,4 +1,4 @@
-// Which sound names the Windows game hands to PlaySoundA: WAV files only, so that a missing or
+// Which files the Windows game hands to PlaySoundA, whole: WAV files only, so that a missing or
 // foreign musicbox.wav leaves the game silent instead of playing the system's default sound.
 #include "platform/windows/wave_file.h"
 
@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace porukane {
 namespace {
@@ -33,15 +35,18 @@ class WaveFileTest : public ::testing::Test {
     fs::path dir;
 };
 
-TEST_F(WaveFileTest, TellsWavFilesFromEverythingElse) {
+TEST_F(WaveFileTest, ReadsWavFilesWholeAndNothingElse) {
     const std::string header = std::string("RIFF") + std::string("\x24\x00\x00\x00", 4) + "WAVE";
+    // Every byte value, the NULs too, and more than any one read of the C library's buffer.
+    std::string tune = header + "fmt " + std::string(20, '\0') + "data";
+    for (int i = 0; i < 70000; ++i) tune += static_cast<char>(i * 7 % 256);
     struct Case {
         const char* what;
         std::string path;
         bool wave;
     };
     const Case cases[] = {
-        {"a WAV file", write("tune.wav", header + "fmt " + std::string(20, '\0')), true},
+        {"a WAV file", write("tune.wav", tune), true},
         {"a bare RIFF WAVE header", write("header.wav", header), true},
         {"a missing file", (dir / "musicbox.wav").string(), false},
         {"an empty file", write("empty.wav", ""), false},
@@ -51,14 +56,24 @@ TEST_F(WaveFileTest, TellsWavFilesFromEverythingElse) {
         {"a text file", write("notes.wav", "musicbox tune goes here\n"), false},
         {"a folder", dir.string(), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(looksLikeWaveFile(c.path.c_str()), c.wave) << c.what;
+    for (const Case& c : cases) {
+        const std::vector<char> bytes = readWaveFile(c.path.c_str());
+        if (c.wave) {
+            std::ifstream file(c.path, std::ios::binary);
+            const std::string whole{std::istreambuf_iterator<char>(file), {}};
+            EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == whole)
+                << c.what << ": " << bytes.size() << " bytes read of " << whole.size();
+        } else {
+            EXPECT_TRUE(bytes.empty()) << c.what;
+        }
+    }
 }
 
 TEST_F(WaveFileTest, PipeIsNoWavFileAndIsNotOpened) {
     // Opening a pipe for reading blocks until a writer comes: the check must not open it.
     const fs::path fifo = dir / "musicbox.wav";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(looksLikeWaveFile(fifo.c_str()));
+    EXPECT_TRUE(readWaveFile(fifo.c_str()).empty());
 }
 
 }  // namespace

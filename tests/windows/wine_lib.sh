@@ -6,9 +6,17 @@
 # WINEPREFIX and HOME, and ALSA sending whatever Wine plays to $work/audio.raw. On exit the game
 # and Wine are ended and the folder removed.
 wine_prepare() {
+  wine_new_prefix
+  (cd "$work" && unzip -q "$1") || fail "cannot unzip $1"
+  game_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'porukane-*')
+  [ -n "$game_dir" ] || fail "the zip holds no porukane-* folder"
+}
+
+# wine_new_prefix: wine_prepare without the zip.
+wine_new_prefix() {
   work=$(mktemp -d)
   # PORUKANE_KEEP_WORK=1 keeps the folder (screenshots, logs) for a look after a failure.
-  trap 'stop_game; WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null; [ -n "${PORUKANE_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+  trap 'stop_game; WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; [ -n "${PORUKANE_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
   export HOME=$work/home WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
   # No Mono or Gecko: the game needs neither, and nothing may be fetched.
   export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -18,9 +26,6 @@ wine_prepare() {
 pcm.!default { type file slave.pcm "null" file "$work/audio.raw" format "raw" }
 pcm.null { type null }
 ASOUNDRC
-  (cd "$work" && unzip -q "$1") || fail "cannot unzip $1"
-  game_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'porukane-*')
-  [ -n "$game_dir" ] || fail "the zip holds no porukane-* folder"
   wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -3 "$work/wineboot.log")"
   wineserver -w
 }
@@ -62,4 +67,17 @@ shoot_until() {
     sleep 0.25
   done
   "$reader" "$2" "$work/$1.png"
+}
+
+# wine_heard_tune WAV: the tune reached the device: PlaySoundA was given the file's bytes to loop
+# (SND_ASYNC | SND_NODEFAULT | SND_MEMORY | SND_LOOP), and the capture starts with the samples
+# of WAV.
+wine_heard_tune() {
+  for _ in $(seq 100); do [ "$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)" -ge 65536 ] && break; sleep 0.1; done
+  grep -q 'MULTIMEDIA_PlaySound pszSound=.*fdwSound=0000000F' "$work/winmm.log" || fail "no PlaySoundA(..., 15)"
+  audible "$work/audio.raw" || fail "the tune was not heard"
+  local data
+  data=$(($(grep -obUa 'data' "$1" | awk -F: 'NR == 1 {print $1}') + 8))
+  cmp -s -n 65536 "$work/audio.raw" <(tail -c +$((data + 1)) "$1") \
+    || fail "the sound heard is not musicbox.wav's ($(stat -c %s "$work/audio.raw") bytes captured)"
 }

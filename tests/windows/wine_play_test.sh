@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A player's whole game of the Windows package under Wine: unzipped into a fresh Wine prefix,
 # ぽるかね.exe opens its window at the laid-out client size with the board, the card backs,
-# "SCORE" and "0"; the tune starts through PlaySoundA("musicbox.wav", 9) and is heard; clicks
-# turn cards, and every settling click scores what the two turned motifs call for (+10 for a
-# pair, -5 for a miss) until the board is clear; then the banner shows, PlaySoundA(NULL, 0) stops
-# the tune and nothing more is heard; the close button ends the game with status 0, and no other
-# window showed meanwhile.
+# "SCORE" and "0"; the tune, musicbox.wav's bytes, starts looped through PlaySoundA and is
+# heard; clicks turn cards, and every settling click scores what the two turned motifs call for
+# (+10 for a pair, -5 for a miss) until the board is clear; then the banner shows,
+# PlaySoundA(NULL, 0) stops the tune and nothing more is heard; the close button ends the game
+# with status 0, and no other window showed meanwhile.
 # Usage: wine_play_test.sh ZIP BOARD-READER CARD-FINDER CARD-BACK WM-CLOSE FACE...  (inside xvfb-run)
 # FACE...: font files the texts may be drawn in (the registry's fallback under this Wine).
 set -euo pipefail
@@ -37,16 +37,8 @@ read -r score face <<<"$texts"
 [ "$score" = 0 ] || fail "the score box shows $score, not 0 ($(cat "$work/texts.log"))"
 echo "opened: 1233 x 772, board, $backs card backs with a corner in sight, SCORE and 0 in $face"
 
-# The tune: the call the game makes, and samples reaching the sound device.
-for _ in $(seq 100); do [ "$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)" -ge 65536 ] && break; sleep 0.1; done
-grep -q 'MULTIMEDIA_PlaySound pszSound=.*fdwSound=00000009' "$work/winmm.log" || fail "no PlaySoundA(..., 9)"
-grep -q 'proc_PlaySound SoundName=L"musicbox.wav"' "$work/winmm.log" || fail "PlaySoundA was not given musicbox.wav"
-audible "$work/audio.raw" || fail "the tune was not heard"
-# What reached the device is the tune itself: the capture starts with the samples of the file.
-wav=$game_dir/musicbox.wav
-data=$(($(grep -obUa 'data' "$wav" | awk -F: 'NR == 1 {print $1}') + 8))
-cmp -s -n 65536 "$work/audio.raw" <(tail -c +$((data + 1)) "$wav") \
-  || fail "the sound heard is not musicbox.wav's ($(stat -c %s "$work/audio.raw") bytes captured)"
+# The tune: the call the game makes, and the file's own samples reaching the sound device.
+wine_heard_tune "$game_dir/musicbox.wav"
 
 # click X Y: a left click on the client area at (X, Y).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }

@@ -20,9 +20,28 @@ static_assert(kAsync == SND_ASYNC && kLoop == SND_LOOP, "the handlers' flags are
 
 namespace porukane {
 
+WinmmSound::~WinmmSound() {
+    if (!wave_.empty()) stop();
+}
+
 void WinmmSound::playSound(const char* name, std::uint32_t flags) {
-    if (name != nullptr && !looksLikeWaveFile(name)) return;
-    PlaySoundA(name, nullptr, static_cast<DWORD>(flags));
+    if (name == nullptr) {
+        stop();
+        return;
+    }
+    std::vector<char> wave = readWaveFile(name);
+    if (wave.empty()) return;
+    // The sound playing now ends before its bytes go.
+    if (!wave_.empty()) stop();
+    wave_ = std::move(wave);
+    PlaySoundA(wave_.data(), nullptr, static_cast<DWORD>(flags) | SND_MEMORY | SND_NODEFAULT);
+}
+
+void WinmmSound::stop() {
+    // PlaySoundA(nullptr, ...) returns once the sound has stopped.
+    PlaySoundA(nullptr, nullptr, 0);
+    wave_.clear();
+    wave_.shrink_to_fit();
 }
 
 }  // namespace porukane
