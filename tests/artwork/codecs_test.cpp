@@ -89,7 +89,9 @@ TEST(PngPalette, RoundTripKeepsClearAndSolidPixelsAndColoursClose) {
     long err = 0, alphaErr = 0, seen = 0;
     for (std::size_t i = 0; i < src.data.size(); i += 4) {
         const int a = src.data[i + 3];
-        if (a == 0 || a == 255) ASSERT_EQ(back.data[i + 3], a) << "pixel " << i / 4;
+        if (a == 0 || a == 255) {
+            ASSERT_EQ(back.data[i + 3], a) << "pixel " << i / 4;
+        }
         alphaErr += std::abs(back.data[i + 3] - a);
         if (a == 0) continue;
         ++seen;
