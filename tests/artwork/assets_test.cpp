@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -91,6 +92,94 @@ Rgb decode_jpeg(const Bytes& bytes) {
     return img;
 }
 
+// ------------------------------------------------------------------ WebP
+
+// The RIFF container of a lossy WebP, read by hand: the first chunk's four-character code and
+// the frame size in the VP8 key frame's header.
+struct WebpLayout {
+    bool riff = false;  // "RIFF", a size that covers the file, "WEBP"
+    std::string chunk;
+    Size size;
+};
+
+WebpLayout webp_layout(const Bytes& b) {
+    WebpLayout l;
+    if (b.size() < 30) return l;
+    l.riff = std::string(b.begin(), b.begin() + 4) == "RIFF" && le32(b, 4) + 8 == b.size() &&
+             std::string(b.begin() + 8, b.begin() + 12) == "WEBP";
+    l.chunk.assign(b.begin() + 12, b.begin() + 16);
+    // A key frame's start code 9d 01 2a, then 14-bit width and height.
+    if (l.chunk == "VP8 " && b[23] == 0x9d && b[24] == 0x01 && b[25] == 0x2a)
+        l.size = {le16(b, 26) & 0x3FFF, le16(b, 28) & 0x3FFF};
+    return l;
+}
+
+Rgb decode_webp(const Bytes& bytes) {
+    Rgb img;
+    std::uint8_t* px = WebPDecodeRGB(bytes.data(), bytes.size(), &img.w, &img.h);
+    if (px == nullptr) return {};
+    img.px.assign(px, px + static_cast<std::size_t>(img.w) * img.h * 3);
+    WebPFree(px);
+    return img;
+}
+
+// The desktop's JPEG or the page's WebP, by the name's ending.
+Rgb decode_picture(const std::string& name) {
+    const Bytes b = load(name);
+    return name.ends_with(".webp") ? decode_webp(b) : decode_jpeg(b);
+}
+
+struct WebpCase {
+    const char* name;
+    const char* jpeg;  // the desktop's copy of the same picture
+    Size size;
+};
+
+class WebpFiles : public ::testing::TestWithParam<WebpCase> {};
+
+TEST_P(WebpFiles, IsALossyWebpOfTheJpegsSize) {
+    const Bytes b = load(GetParam().name);
+    const WebpLayout l = webp_layout(b);
+    EXPECT_TRUE(l.riff) << "not a RIFF WEBP file of its own length";
+    EXPECT_EQ(l.chunk, "VP8 ") << "a lossy picture, without extended chunks";
+    EXPECT_EQ(l.size, GetParam().size);
+    const Rgb img = decode_webp(b);
+    EXPECT_EQ(img.w, static_cast<int>(GetParam().size.w));
+    EXPECT_EQ(img.h, static_cast<int>(GetParam().size.h));
+}
+
+// The page shows what the desktop shows: the WebP and the JPEG of one picture agree pixel by
+// pixel within lossy coding's error, everywhere (each 8 × 8 block's mean) and on average. A
+// picture moved by a pixel (a block's mean error near a line is 37 and more) or with its
+// channels swapped does not.
+TEST_P(WebpFiles, ShowsTheSamePictureAsTheJpeg) {
+    const Rgb webp = decode_webp(load(GetParam().name));
+    const Rgb jpeg = decode_jpeg(load(GetParam().jpeg));
+    ASSERT_EQ(webp.w, jpeg.w);
+    ASSERT_EQ(webp.h, jpeg.h);
+    ASSERT_GT(webp.w, 0);
+    long total = 0;
+    int worstBlock = 0;
+    for (int by = 0; by + 8 <= webp.h; by += 8)
+        for (int bx = 0; bx + 8 <= webp.w; bx += 8) {
+            int block = 0;
+            for (int y = by; y < by + 8; ++y)
+                for (int x = bx; x < bx + 8; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        block += std::abs(webp.at(x, y)[c] - jpeg.at(x, y)[c]);
+            total += block;
+            worstBlock = std::max(worstBlock, block / (8 * 8 * 3));
+        }
+    const double mean = static_cast<double>(total) / (static_cast<double>(webp.w) * webp.h * 3);
+    EXPECT_LT(mean, 5.0) << "mean difference per channel";
+    EXPECT_LT(worstBlock, 30) << "an 8x8 block's mean difference per channel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, WebpFiles,
+                         ::testing::Values(WebpCase{"board.webp", "board.jpg", {1280, 800}},
+                                           WebpCase{
+                                               "card-back.webp", "card-back.jpg", {150, 150}}));
+
 bool near(const std::uint8_t* p, int r, int g, int b, int tol) {
     return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
 }
@@ -119,8 +208,11 @@ INSTANTIATE_TEST_SUITE_P(Assets, JpegFiles,
                                            JpegCase{"card-back.jpg", {150, 150}},
                                            JpegCase{"banner.jpg", {796, 150}}));
 
-TEST(Board, HiddenRightAndBottomStripsArePlainBlue) {
-    const Rgb img = decode_jpeg(load("board.jpg"));
+// The desktop's board and the page's.
+class Board : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Board, HiddenRightAndBottomStripsArePlainBlue) {
+    const Rgb img = decode_picture(GetParam());
     ASSERT_EQ(img.w, 1280);
     ASSERT_EQ(img.h, 800);
     int bad = 0;
@@ -132,8 +224,9 @@ TEST(Board, HiddenRightAndBottomStripsArePlainBlue) {
     EXPECT_EQ(bad, 0) << "pixels off the blue field outside the visible 1233x772";
 }
 
-TEST(Board, TreesAreDrawnInBothHalvesOfTheVisibleArea) {
-    const Rgb img = decode_jpeg(load("board.jpg"));
+TEST_P(Board, TreesAreDrawnInBothHalvesOfTheVisibleArea) {
+    const Rgb img = decode_picture(GetParam());
+    ASSERT_EQ(img.w, 1280);
     // Count strongly green pixels on each side of the visible middle.
     int left = 0, right = 0, top = 800, bottom = 0;
     for (int y = 0; y < 772; ++y)
@@ -150,6 +243,11 @@ TEST(Board, TreesAreDrawnInBothHalvesOfTheVisibleArea) {
     EXPECT_LT(std::abs(left - right), (left + right) / 20) << "the two trees should match";
     EXPECT_GT(bottom - top, 772 / 2) << "trees should fill most of the height";
 }
+
+INSTANTIATE_TEST_SUITE_P(Assets, Board, ::testing::Values("board.jpg", "board.webp"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param).ends_with(".webp") ? "webp" : "jpeg";
+                         });
 
 TEST(Banner, IsBoardBlueWithWhiteLetteringInTheMiddle) {
     const Rgb img = decode_jpeg(load("banner.jpg"));
@@ -174,9 +272,12 @@ TEST(Banner, IsBoardBlueWithWhiteLetteringInTheMiddle) {
     EXPECT_GT(maxx - minx, 500);
 }
 
-TEST(CardBack, IsDarkAtTheRimAndLighterBlueTowardsTheMiddle) {
-    const Rgb img = decode_jpeg(load("card-back.jpg"));
+class CardBack : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CardBack, IsDarkAtTheRimAndLighterBlueTowardsTheMiddle) {
+    const Rgb img = decode_picture(GetParam());
     ASSERT_EQ(img.w, 150);
+    ASSERT_EQ(img.h, 150);
     const std::uint8_t* corner = img.at(1, 1);
     EXPECT_GT(corner[2], corner[0]);
     EXPECT_LT(corner[0] + corner[1] + corner[2], 200);
@@ -188,6 +289,11 @@ TEST(CardBack, IsDarkAtTheRimAndLighterBlueTowardsTheMiddle) {
     EXPECT_GT(tree[1], tree[0]);
     EXPECT_GT(tree[1], tree[2]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Assets, CardBack, ::testing::Values("card-back.jpg", "card-back.webp"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param).ends_with(".webp") ? "webp" : "jpeg";
+                         });
 
 // ------------------------------------------------------------------ GIF
 

@@ -122,6 +122,75 @@ TEST(Jpeg, RoundTripKeepsSizeAndFlatColour) {
     }
 }
 
+// Glowing lines of the board's green over its blue, a few pixels wide with soft edges, as the
+// board's trees are drawn.
+Image8 glowing_lines(int w, int h) {
+    Image8 img{w, h, 3, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::abs(std::fmod(x + 0.5 * y, 24.0) - 12.0);  // from a line's middle
+            const double t = std::clamp(3.0 - d / 1.5, 0.0, 1.0);
+            auto mix = [t](int blue, int green) {
+                return static_cast<std::uint8_t>(std::lround(blue + (green - blue) * t));
+            };
+            img.data.insert(img.data.end(), {mix(63, 120), mix(71, 240), mix(204, 150)});
+        }
+    return img;
+}
+
+TEST(Webp, SameInputSameBytes) {
+    const Image8 img = glowing_lines(96, 64);
+    EXPECT_EQ(encode_webp(img, 70), encode_webp(img, 70));
+}
+
+TEST(Webp, RoundTripKeepsSizeAndColoursClose) {
+    const Image8 src = glowing_lines(96, 64);
+    const Bytes webp = encode_webp(src, 90);
+    ASSERT_EQ(std::string(webp.begin(), webp.begin() + 4), "RIFF");
+    ASSERT_EQ(std::string(webp.begin() + 8, webp.begin() + 12), "WEBP");
+    const Image8 back = decode_webp(webp);
+    ASSERT_EQ(back.w, 96);
+    ASSERT_EQ(back.h, 64);
+    ASSERT_EQ(back.data.size(), src.data.size());
+    // Every pixel close, and the lines' colours with them: mean errors per channel, summed over
+    // the whole picture and over the lines' middles.
+    long err = 0, lineErr[3] = {}, lines = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 96 + x) * 3;
+            const bool middle = src.data[i + 1] == 240;
+            lines += middle;
+            for (int c = 0; c < 3; ++c) {
+                err += std::abs(back.data[i + c] - src.data[i + c]);
+                if (middle) lineErr[c] += std::abs(back.data[i + c] - src.data[i + c]);
+            }
+        }
+    EXPECT_LT(static_cast<double>(err) / static_cast<double>(src.data.size()), 7.0);
+    ASSERT_GT(lines, 0);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(static_cast<double>(lineErr[c]) / static_cast<double>(lines), 16.0)
+            << "channel " << c << " of the lines' green";
+}
+
+TEST(Webp, QualityTradesBytesForError) {
+    const Image8 src = glowing_lines(128, 128);
+    const Bytes low = encode_webp(src, 30), high = encode_webp(src, 95);
+    EXPECT_LT(low.size(), high.size());
+    auto error = [&](const Bytes& b) {
+        const Image8 back = decode_webp(b);
+        long e = 0;
+        for (std::size_t i = 0; i < src.data.size(); ++i) e += std::abs(back.data[i] - src.data[i]);
+        return e;
+    };
+    EXPECT_GT(error(low), error(high));
+}
+
+TEST(Webp, DecodingSomethingElseGivesNothing) {
+    Image8 img{16, 16, 3, std::vector<std::uint8_t>(16 * 16 * 3, 128)};
+    EXPECT_EQ(decode_webp(encode_jpeg(img)).w, 0);
+    EXPECT_EQ(decode_webp(Bytes{}).w, 0);
+}
+
 TEST(Ico, StoresBgraBottomUpWithAMatchingAndMask) {
     Image8 img{32, 32, 4, std::vector<std::uint8_t>(32 * 32 * 4, 0)};
     // Top-left pixel: opaque red; bottom-right: half-transparent green.

@@ -47,9 +47,10 @@ class Regenerate : public ::testing::Test {
 };
 
 const std::set<std::string> kExpected{
-    "board.jpg",    "card-back.jpg", "motif-0.gif",  "motif-1.gif", "motif-2.gif", "motif-3.gif",
-    "motif-4.gif",  "banner.jpg",    "icon.png",     "icon.ico",    "icon-48.png", "icon-64.png",
-    "icon-128.png", "icon-192.png",  "icon-256.png", "icon-512.png"};
+    "board.jpg",    "board.webp",   "card-back.jpg", "card-back.webp", "motif-0.gif",
+    "motif-1.gif",  "motif-2.gif",  "motif-3.gif",   "motif-4.gif",    "banner.jpg",
+    "icon.png",     "icon.ico",     "icon-48.png",   "icon-64.png",    "icon-128.png",
+    "icon-192.png", "icon-256.png", "icon-512.png"};
 
 TEST_F(Regenerate, CommittedAssetsMatchTheGeneratorByteForByte) {
     ASSERT_EQ(run("\"" + scratch_.string() + "\""), 0);

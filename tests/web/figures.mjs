@@ -21,11 +21,31 @@
 //                    after a tap.
 //   translate        whether chromium would offer to translate: it does not for a page whose html
 //                    element says translate="no".
+//   the page's thread and the board, in each mobile-profile load, by probes put into the page
+//                    before its script (pageProbe): the longest task from navigation to the end of
+//                    the play (PerformanceObserver longtask); from each tap's pointerdown event time
+//                    to the end of the runner's first frame that draws a motif at the tapped card
+//                    (a probe in front of the runner's worker script wraps its frames, its
+//                    drawImage and its createImageBitmap); the canvas's rectangle each frame of the
+//                    page, from the first frame of the board on.
+//   the board's place, unthrottled, on a Pixel 5 in portrait and landscape, an iPhone 13 in
+//                    landscape and a 1280 x 800 window: the canvas's rectangle each frame from the
+//                    first frame, through taps, until 5 s after the music plays; then the viewport
+//                    turns and the board must follow it.
+//   Lighthouse       its own mobile run (Lighthouse 12.2.3 from tests/web's lockfile: the mobile
+//                    profile, simulated throttling) RUNS times against the same gzip server, in
+//                    chromium with CHROME_PATH: the four category scores, Total Blocking Time,
+//                    Largest Contentful Paint, Cumulative Layout Shift, Max Potential FID.
+//
+// The driver and Lighthouse come from tests/web's node_modules: `npm ci --ignore-scripts` there
+// (the browser tests' runners install it when the lockfile changes).
+import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { loadavg, cpus, tmpdir } from 'node:os';
 import { extname, join, normalize, relative } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import puppeteer, { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
 
@@ -51,7 +71,7 @@ const secs = (ms) => `${(ms / 1000).toFixed(2)} s`;
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.wasm': 'application/wasm', '.wav': 'audio/wav', '.ttf': 'font/ttf', '.png': 'image/png',
-  '.jpg': 'image/jpeg', '.webp': 'image/webp', '.avif': 'image/avif', '.txt': 'text/plain; charset=utf-8',
+  '.jpg': 'image/jpeg', '.gif': 'image/gif', '.webp': 'image/webp', '.avif': 'image/avif', '.txt': 'text/plain; charset=utf-8',
   '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.ogg': 'audio/ogg',
   '.opus': 'audio/ogg', '.mp3': 'audio/mpeg', '.m4a': 'audio/mp4', '.svg': 'image/svg+xml',
 };
@@ -200,22 +220,140 @@ const cardPoint = (page) => page.evaluate((width, height) => {
     if (!c.visible || !c.enabled) continue;
     const x = c.x + c.w / 2, y = c.y + c.h / 2;
     if (s.cards.some((o, j) => j < i && o.visible && x >= o.x - 8 && x < o.x + o.w + 8 && y >= o.y - 8 && y < o.y + o.h + 8)) continue;
-    return { x: r.x + (x * r.width) / width, y: r.y + (y * r.height) / height };
+    return { x: r.x + (x * r.width) / width, y: r.y + (y * r.height) / height,
+      card: { i, x: c.x, y: c.y, w: c.w, h: c.h, back: c.picture === 2 } };
   }
   return null;
 }, kWidth, kHeight);
 
-async function tapCard(page) {
+// Taps an uncovered card; returns the card as it was (its place in the canvas's pixels, whether
+// it showed its back), or false when none could be found.
+async function tapCard(page, mouse = false) {
   for (let k = 0; k < 20; ++k) {
     const p = await cardPoint(page);
     if (p) {
-      await page.touchscreen.tap(p.x, p.y);
-      return true;
+      if (mouse) await page.mouse.click(p.x, p.y);
+      else await page.touchscreen.tap(p.x, p.y);
+      return p.card;
     }
     await sleep(100);
   }
   return false;
 }
+
+// --- Probes put into the page before its own script runs --------------------------------------
+// On the page's thread: the long tasks (PerformanceObserver), the canvas's rectangle each frame
+// (kept when it changes) and each pointerdown's event time. In the runner's worker (its script is
+// a blob: the probe is put in front of it): the end of each frame that drew a motif, with where
+// it drew them. A tap's card shows turned in the first frame after the tap that draws a motif at
+// that card's place.
+function pageProbe() {
+  const probe = { longTasks: [], rects: [], taps: [], samples: 0 };
+  window.porukaneFiguresProbe = probe;
+  try {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) probe.longTasks.push({ start: e.startTime, duration: e.duration });
+    }).observe({ type: 'longtask', buffered: true });
+  } catch { probe.longTasks = null; }
+  const sample = () => {
+    const canvas = document.getElementById('canvas');
+    if (canvas) {
+      const r = canvas.getBoundingClientRect();
+      const v = [r.x, r.y, r.width, r.height].map((n) => Math.round(n * 100) / 100);
+      const last = probe.rects[probe.rects.length - 1];
+      if (!last || last.r.some((n, i) => n !== v[i])) probe.rects.push({ t: performance.now(), r: v });
+      probe.samples++;
+    }
+    requestAnimationFrame(sample);
+  };
+  requestAnimationFrame(sample);
+  addEventListener('pointerdown', (e) => probe.taps.push({ t: e.timeStamp, at: performance.timeOrigin + e.timeStamp }), true);
+
+  function workerProbe() {
+    const gifs = new WeakSet();
+    const frames = [];
+    self.porukaneFiguresFrames = frames;
+    const bitmap = self.createImageBitmap;
+    self.createImageBitmap = function (source, ...rest) {
+      // A motif is the GIF among the pictures, by its first bytes.
+      const gif = source instanceof Blob ? source.slice(0, 3).text().then((head) => head === 'GIF') : Promise.resolve(false);
+      return Promise.all([bitmap.call(self, source, ...rest), gif]).then(([b, isGif]) => {
+        if (isGif) gifs.add(b);
+        return b;
+      });
+    };
+    let draws = null;
+    const context = self.OffscreenCanvasRenderingContext2D && self.OffscreenCanvasRenderingContext2D.prototype;
+    if (context) {
+      const drawImage = context.drawImage;
+      context.drawImage = function (image, ...rest) {
+        if (draws && rest.length === 2 && gifs.has(image)) draws.push([rest[0], rest[1]]);
+        return drawImage.call(this, image, ...rest);
+      };
+    }
+    const frame = self.requestAnimationFrame;
+    if (frame) {
+      self.requestAnimationFrame = (f) => frame.call(self, (t) => {
+        draws = [];
+        try {
+          f(t);
+        } finally {
+          if (draws.length) frames.push({ end: performance.timeOrigin + performance.now(), draws });
+          if (frames.length > 4000) frames.splice(0, 2000);
+          draws = null;
+        }
+      });
+    }
+  }
+  const NativeWorker = window.Worker;
+  if (NativeWorker) {
+    window.Worker = class extends NativeWorker {
+      constructor(url, options) {
+        const classic = !options || options.type !== 'module';
+        if (classic && String(url).startsWith('blob:')) {
+          const front = `(${workerProbe})();\nimportScripts(${JSON.stringify(String(url))});\n`;
+          super(URL.createObjectURL(new Blob([front], { type: 'text/javascript' })), options);
+        } else {
+          super(url, options);
+        }
+      }
+    };
+  }
+}
+
+// What the probes saw: { longTasks, rects, taps, frames } (frames: the runner's, [] without a
+// worker).
+async function probeReadings(page) {
+  const seen = await page.evaluate(() => {
+    const p = window.porukaneFiguresProbe;
+    return { longTasks: p.longTasks, rects: p.rects, taps: p.taps, samples: p.samples };
+  });
+  seen.frames = [];
+  for (const worker of page.workers()) {
+    const frames = await worker.evaluate(() => self.porukaneFiguresFrames || null).catch(() => null);
+    if (frames && frames.length >= seen.frames.length) seen.frames = frames;
+  }
+  return seen;
+}
+
+// From each tap on a card that showed its back to the end of the runner's first frame after it
+// that draws a motif at that card's place (40 px allowed for its drift: up to 30 px a second), in ms; null when no such
+// frame came within 5 s.
+function tapToTurned(seen, tapped) {
+  return tapped.map(({ tap, card }) => {
+    if (!tap || !card || !card.back) return undefined;
+    const near = ([x, y]) => Math.abs(x - card.x) < 40 && Math.abs(y - card.y) < 40;
+    const f = seen.frames.find((fr) => fr.end > tap.at && fr.end < tap.at + 5000 && fr.draws.some(near));
+    return f ? f.end - tap.at : null;
+  }).filter((v) => v !== undefined);
+}
+
+// The canvas's rectangles from `from` ms on: the one it had then and each change after.
+function rectsFrom(seen, from) {
+  const before = seen.rects.filter((r) => r.t <= from);
+  return [...before.slice(-1), ...seen.rects.filter((r) => r.t > from)];
+}
+const rectText = (r) => `${r.r[2]} × ${r.r[3]} at (${r.r[0]}, ${r.r[1]})`;
 
 const slow4g = PredefinedNetworkConditions['Slow 4G'];
 const throttle = { latency: slow4g.latency, downloadThroughput: slow4g.download, uploadThroughput: slow4g.upload };
@@ -229,6 +367,7 @@ async function mobileLoad(browser, url) {
     await page.emulateCPUThrottling(4);
     const net = await watchBytes(browser, context, page, throttle);
     await net.pageCdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+    await page.evaluateOnNewDocument(pageProbe);
     page.goto(url, { timeout: 60000 }).catch(() => {});
     const drawn = await boardDrawnAt(page, 60000);
     await net.setOrigin();
@@ -237,7 +376,7 @@ async function mobileLoad(browser, url) {
     // Play: a tap half a second after the board, then one every 2.5 s; busy share and ticks over
     // the 10 s from one second after the first tap.
     await page.waitForFunction((t) => performance.now() >= t, { polling: 50 }, drawn + 500);
-    await tapCard(page);
+    const cards = [await tapCard(page)];
     const tapped = await page.evaluate(() => performance.now());
     let musicAt = null;
     const sample = async () => {
@@ -249,17 +388,23 @@ async function mobileLoad(browser, url) {
     const a = await sample();
     for (let k = 0; k < 4; ++k) {
       await sleep(2500);
-      await tapCard(page);
+      cards.push(await tapCard(page));
       await sample();
     }
     const b = await sample();
+    // The probes, read at the end of the play: each pointerdown is one of the taps that found a
+    // card, in order.
+    const seen = await probeReadings(page);
+    const taps = cards.filter((c) => c).map((card, k) => ({ card, tap: seen.taps[k] }));
+    const play = { end: b.now, longTasks: seen.longTasks, turned: tapToTurned(seen, taps), rects: rectsFrom(seen, drawn),
+      samples: seen.samples, workerFrames: seen.frames.length };
     const busy = (b.metrics.TaskDuration - a.metrics.TaskDuration) / (b.metrics.Timestamp - a.metrics.Timestamp);
     const ticks = ((b.ticks - a.ticks) * 1000) / (b.now - a.now);
 
     // Everything delivered in the first 15 s (the protocol's events trail a little: wait).
     await page.waitForFunction(() => performance.now() >= 15500, { polling: 100, timeout: 30000 });
     const first15 = net.arrivals(15000);
-    return { drawn, before, first15, busy, ticks, tapped, musicAt };
+    return { drawn, before, first15, busy, ticks, tapped, musicAt, play };
   } finally {
     await context.close();
   }
@@ -276,6 +421,75 @@ async function plainLoad(browser, url, device) {
     return await boardDrawnAt(page, 30000);
   } finally {
     await context.close();
+  }
+}
+
+// The board's place through play, unthrottled, on each device the tests use: from the first
+// frame, taps (the first half a second after it, then one every 1.5 s) until 5 s after the music
+// plays (15 s at most); then the viewport turns, and the board must follow it.
+const kSteadyDevices = [
+  ['Pixel 5, portrait', KnownDevices['Pixel 5'], KnownDevices['Pixel 5 landscape']],
+  ['Pixel 5, landscape', KnownDevices['Pixel 5 landscape'], KnownDevices['Pixel 5']],
+  ['iPhone 13, landscape', KnownDevices['iPhone 13 landscape'], KnownDevices['iPhone 13']],
+  ['a 1280 × 800 window', { viewport: { width: 1280, height: 800 } }, { viewport: { width: 1000, height: 800 } }],
+];
+const showOn = (page, device) => (device.userAgent ? page.emulate(device) : page.setViewport(device.viewport));
+
+async function steadyBoard(browser, url, device, turned) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await showOn(page, device);
+    await page.evaluateOnNewDocument(pageProbe);
+    await page.goto(url);
+    const drawn = await boardDrawnAt(page, 30000);
+    await page.waitForFunction((t) => performance.now() >= t, { polling: 50 }, drawn + 500);
+    let musicAt = null;
+    for (;;) {
+      await tapCard(page, !device.userAgent);
+      const [now, music] = await page.evaluate(() => [performance.now(), window.porukaneBoardState().music]);
+      if (musicAt === null && music === 'playing') musicAt = now;
+      if ((musicAt !== null && now > musicAt + 5000) || now > drawn + 15000) break;
+      await sleep(1500);
+    }
+    const during = rectsFrom(await probeReadings(page), drawn);
+    await showOn(page, turned);
+    await sleep(1000);
+    const after = (await probeReadings(page)).rects.slice(-1)[0];
+    const last = during[during.length - 1];
+    return { during, musicAt: musicAt === null ? null : musicAt - drawn, followed: after.r.some((n, i) => n !== last.r[i]), after };
+  } finally {
+    await context.close();
+  }
+}
+
+// Lighthouse's own run (its defaults: the mobile profile, simulated throttling) in its own
+// chromium, through its command line from node_modules, the report read from a file.
+const lighthouseCli = new URL('./node_modules/lighthouse/cli/index.js', import.meta.url);
+async function lighthouseRun(url) {
+  const folder = mkdtempSync(join(tmpdir(), 'porukane-lighthouse-'));
+  try {
+    const out = join(folder, 'report.json');
+    await new Promise((resolve, reject) => {
+      execFile(process.execPath, [fileURLToPath(lighthouseCli), url, '--quiet', '--output=json', `--output-path=${out}`,
+        '--chrome-flags=--headless=new --no-sandbox --no-first-run --disable-background-networking --disable-component-update --disable-sync --disable-default-apps --disable-extensions'],
+      { env: { ...process.env, CHROME_PATH: chromium }, timeout: 300000, maxBuffer: 1 << 24 },
+      (error, stdout, stderr) => (error ? reject(new Error(`${error.message.split('\n')[0]} ${stderr.trim().split('\n').slice(-1)[0] || ''}`)) : resolve()));
+    });
+    const report = JSON.parse(readFileSync(out, 'utf8'));
+    if (report.runtimeError) throw new Error(`Lighthouse: ${report.runtimeError.code} ${report.runtimeError.message}`);
+    const score = (id) => (report.categories[id].score === null ? null : Math.round(report.categories[id].score * 100));
+    const audit = (id) => report.audits[id].numericValue;
+    return {
+      version: report.lighthouseVersion,
+      scores: [score('performance'), score('accessibility'), score('best-practices'), score('seo')],
+      tbt: audit('total-blocking-time'), lcp: audit('largest-contentful-paint'), cls: audit('cumulative-layout-shift'),
+      fid: audit('max-potential-fid'), benchmarkIndex: report.environment.benchmarkIndex,
+      failing: Object.values(report.categories).flatMap((c) => c.auditRefs.filter((a) => a.weight > 0
+        && report.audits[a.id].score !== null && report.audits[a.id].score < 1 && c.id !== 'performance').map((a) => a.id)),
+    };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
   }
 }
 
@@ -320,6 +534,8 @@ const mobile = [];
 const phone = [];
 const desktop = [];
 let install;
+const steady = [];
+const lighthouse = [];
 // A load that fails is reported with its reason, and the figures come from the others.
 const failures = [];
 const attempt = async (what, body) => {
@@ -334,10 +550,20 @@ try {
   for (let i = 0; i < runs; ++i) mobile.push(await attempt(`mobile load ${i + 1}`, () => mobileLoad(browser, server.url)));
   for (let i = 0; i < runs; ++i) phone.push(await attempt(`phone load ${i + 1}`, () => plainLoad(browser, server.url, KnownDevices['Pixel 5'])));
   for (let i = 0; i < runs; ++i) desktop.push(await attempt(`desktop load ${i + 1}`, () => plainLoad(browser, server.url, null)));
+  for (const [name, device, turned] of kSteadyDevices) {
+    steady.push([name, await attempt(`the board's place, ${name}`, () => steadyBoard(browser, server.url, device, turned))]);
+  }
   install = await attempt('install and offline', () => installAndOffline(browser, server));
 } finally {
   await close();
   await server.close();
+}
+// Lighthouse after the figures' browser has gone, against a server of its own.
+const lighthouseServer = await serve();
+try {
+  for (let i = 0; i < runs; ++i) lighthouse.push(await attempt(`Lighthouse run ${i + 1}`, () => lighthouseRun(lighthouseServer.url)));
+} finally {
+  await lighthouseServer.close();
 }
 const load1 = loadavg();
 
@@ -369,6 +595,40 @@ const rows = [
     !install ? '**not measured** (below)' : install.html.translate === 'no' ? '**no** (translate="no" on html)'
       : `**yes** (translate="${install.html.translate}")`, 'no'],
 ];
+// The page's thread and the board through play, from the probes of the mobile loads.
+const ms = (x) => `${Math.round(x)} ms`;
+const longest = (r) => (r.play.longTasks === null ? null : Math.max(0, ...r.play.longTasks.map((t) => t.duration)));
+const moves = (rects) => (rects.length === 0 ? 'not sampled' : rects.length === 1 ? 'never changes'
+  : `changes ${rects.length - 1}×: ${rects.map(rectText).join(' → ')}`);
+const allTurns = of(mobile, (r) => r.play.turned).filter((v) => v).flat();
+const firstTurns = of(mobile, (r) => r.play.turned[0]);
+rows.push(
+  ['the canvas\'s place and size from the first frame to 10 s of play (taps, the music\'s start), mobile profile',
+    mobile.map((r, k) => (r ? `load ${k + 1}: **${moves(r.play.rects)}**` : `load ${k + 1}: not measured`)).join('; '),
+    'never changes'],
+  ['the longest task on the page\'s thread, navigation → 10 s of play with taps (PerformanceObserver longtask)',
+    figure(of(mobile, longest), (x) => (x ? ms(x) : 'none ≥ 50 ms')), '≤ 50 ms'],
+  ['a tap\'s event time → the end of the runner\'s frame that shows the card turned, every tap on a card back',
+    allTurns.length ? `median **${allTurns.some((v) => v === null) ? 'n/a' : ms(median(allTurns))}**, longest ${allTurns.some((v) => v === null)
+      ? `not seen for ${allTurns.filter((v) => v === null).length} taps` : ms(Math.max(...allTurns))} over ${allTurns.length} taps;`
+      + ` the first tap: ${figure(firstTurns, ms)}` : '**not measured** (no taps on a card back seen turned)', '≤ 100 ms'],
+);
+for (const [name, r] of steady) {
+  rows.push([`the canvas's place and size, unthrottled, ${name}: first frame → 5 s after the music starts, with taps`,
+    !r ? '**not measured** (below)' : `**${moves(r.during)}**${r.musicAt === null ? ' (the music did not start)' : `; music at +${secs(r.musicAt)}`};`
+      + ` the viewport turned: ${r.followed ? `follows, ${rectText(r.after)}` : '**does not follow**'}`, 'never changes; follows the viewport']);
+}
+const lh = (f) => of(lighthouse, f);
+const lhVersion = lighthouse.find((r) => r)?.version;
+rows.push(
+  [`Lighthouse ${lhVersion || ''} Performance / Accessibility / Best Practices / SEO (mobile, simulated throttling, median of ${runs})`,
+    lighthouse.some((r) => r) ? `**${[0, 1, 2, 3].map((k) => median(lh((r) => r.scores[k]).filter((v) => v !== null))).join(' / ')}**`
+      + ` (${lighthouse.map((r) => (r ? r.scores.join(' / ') : 'failed')).join('; ')})` : '**not measured** (below)', '≥ 95 / 100 / 100 / 100'],
+  ['Lighthouse Total Blocking Time', figure(lh((r) => r.tbt), ms), '≤ 50 ms'],
+  ['Lighthouse Largest Contentful Paint', figure(lh((r) => r.lcp), secs), ''],
+  ['Lighthouse Cumulative Layout Shift', figure(lh((r) => r.cls), (x) => x.toFixed(3)), ''],
+  ['Lighthouse Max Potential First Input Delay', figure(lh((r) => r.fid), ms), ''],
+);
 const loadText = (l) => l.map((x) => x.toFixed(2)).join(' ');
 const { version } = JSON.parse(readFileSync(new URL('./node_modules/puppeteer-core/package.json', import.meta.url)));
 console.log(`Measured with \`node tests/web/figures.mjs ${relative(process.cwd(), site) || '.'}${process.argv[3] ? ` ${runs}` : ''}\`` +
@@ -389,4 +649,14 @@ if (good.length) {
     : `playing ${((r.musicAt - r.tapped) / 1000).toFixed(2)} s after`)).join('; ')}.`);
 }
 if (install) console.log(`A service worker active after one visit: ${install.worker ? 'yes' : 'no'}.`);
+if (good.length) {
+  console.log(`Long tasks on the page's thread (start after navigation: duration): ${good.map((r, k) => `load ${k + 1}: ${r.play.longTasks === null
+    ? 'no longtask entries in this browser' : r.play.longTasks.map((t) => `${secs(t.start)}: ${ms(t.duration)}`).join(', ') || 'none'}`).join('; ')}.`);
+  console.log(`Tap → turned card, each tap on a card back: ${good.map((r, k) => `load ${k + 1}: ${r.play.turned.map((v) => (v === null ? 'not seen' : ms(v))).join(', ')}`
+    + ` (board drawn at ${secs(r.drawn)}, ${r.play.workerFrames} runner frames with a motif, ${r.play.samples} samples of the canvas)`).join('; ')}.`);
+}
+if (lighthouse.some((r) => r)) {
+  console.log(`Lighthouse's audits that fail outside Performance: ${[...new Set(lighthouse.filter((r) => r).flatMap((r) => r.failing))].join(', ') || 'none'};`
+    + ` its benchmark index of this machine: ${lighthouse.map((r) => (r ? Math.round(r.benchmarkIndex) : '-')).join(', ')}.`);
+}
 for (const f of failures) console.log(`Failed: ${f}`);

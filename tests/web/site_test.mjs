@@ -240,8 +240,8 @@ await check('the page: title, no translation, canvas, board, twenty card backs a
     if (screenshotPath) await t.page.screenshot({ path: screenshotPath });
     expect(s.music === 'playing', `music ${s.music}`);
     expect(s.score === '0' && s.scr === 0 && s.flag === 0, `start state ${JSON.stringify(s)}`);
-    const back = await picturePixels(t.page, 'card-back.jpg', 'image/jpeg');
-    const board = await picturePixels(t.page, 'board.jpg', 'image/jpeg');
+    const back = await picturePixels(t.page, 'card-back.webp', 'image/webp');
+    const board = await picturePixels(t.page, 'board.webp', 'image/webp');
     const at = (x, y) => (y * kWidth + x) * 4;
     const diff = (a, ai, b, bi) =>
       (Math.abs(a[ai] - b[bi]) + Math.abs(a[ai + 1] - b[bi + 1]) + Math.abs(a[ai + 2] - b[bi + 2])) / 3;
@@ -361,7 +361,7 @@ await check('clicks: a card turns, a miss scores -5, a pair +10, with music that
       expect(u.protocol === 'data:' || u.hostname === '127.0.0.1', `a request left 127.0.0.1: ${url}`);
     }
     expect((await state(t.page)).music === 'stopped', 'the music is not stopped');
-    const wanted = ['/', '/porukane.js', '/runner.js', '/core.wasm', '/board.jpg', '/card-back.jpg', '/motif-0.gif',
+    const wanted = ['/', '/porukane.js', '/runner.js', '/core.wasm', '/board.webp', '/card-back.webp', '/motif-0.gif',
       '/motif-1.gif', '/motif-2.gif', '/motif-3.gif', '/motif-4.gif', '/banner.jpg', '/score-gothic.ttf',
       '/sound.js', '/tune-worker.js', tuneFile, '/favicon.png'];
     // The workers' own requests count too.
@@ -563,7 +563,7 @@ for (const [name, replacement] of [['missing (404)', null], ['not what it should
   });
 }
 
-for (const [file, replacement] of [['/board.jpg', null], ['/card-back.jpg', Buffer.from('not a JPEG')],
+for (const [file, replacement] of [['/board.webp', null], ['/card-back.webp', Buffer.from('not a WebP')],
   ['/motif-2.gif', null], ['/banner.jpg', Buffer.from('GIF89a')], ['/core.wasm', Buffer.from('\0asm')]]) {
   await check(`${file} ${replacement ? 'broken' : 'missing'}: one line instead of the board`, async () => {
     const t = await openPage({ replace: { [file]: replacement } });
@@ -766,7 +766,7 @@ await check('a browser that cannot hand a canvas to a worker: the board is drawn
         .getImageData(Math.round(c.x + c.w / 2) - 2, Math.round(c.y + c.h / 2) - 2, 5, 5).data;
       return [st, Array.from(d)];
     });
-    const back = await picturePixels(t.page, 'card-back.jpg', 'image/jpeg');
+    const back = await picturePixels(t.page, 'card-back.webp', 'image/webp');
     let diff = Infinity;
     for (let dy = -10; dy <= 10; ++dy) {
       for (let dx = -10; dx <= 10; ++dx) {

@@ -17,7 +17,7 @@ const kWidth = 1233;
 const kHeight = 772;
 const kFace = 'Porukane Score Gothic';
 // The pictures of the first frame by the core's numbering; the runner fetches the rest itself.
-const kFirstPictures = { 1: 'board.jpg', 2: 'card-back.jpg' };
+const kFirstPictures = { 1: 'board.webp', 2: 'card-back.webp' };
 // The texts' sizes by row (Label, SCORE): 24 pt and 21.75 pt at 96 dpi.
 const kTextPx = [32, 29];
 // The hint: its height for one line, and the least room beside the board it is put in, CSS px.

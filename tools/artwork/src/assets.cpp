@@ -23,8 +23,14 @@ Image8 rgba_image(const Picture& pic, std::uint64_t seed) {
 
 AssetSet make_assets() {
     AssetSet out;
-    out["board.jpg"] = encode_jpeg(rgb_image(draw_board(), 0xB0A2D));
-    out["card-back.jpg"] = encode_jpeg(rgb_image(draw_card_back(), 0xCA2DBAC));
+    // The page's copies of the first frame's pictures are WebP, made from the same pixels as the
+    // desktop's JPEGs: a third of the bytes and less, for the same look at the page's sizes.
+    const Image8 board = rgb_image(draw_board(), 0xB0A2D);
+    out["board.jpg"] = encode_jpeg(board);
+    out["board.webp"] = encode_webp(board, kBoardWebpQuality);
+    const Image8 back = rgb_image(draw_card_back(), 0xCA2DBAC);
+    out["card-back.jpg"] = encode_jpeg(back);
+    out["card-back.webp"] = encode_webp(back, kCardBackWebpQuality);
     for (int i = 0; i < kMotifCount; ++i) {
         const auto m = static_cast<Motif>(i);
         const Picture keyed = key_for_gif(draw_motif(m, motif_size(m)));

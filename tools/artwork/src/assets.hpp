@@ -1,4 +1,4 @@
-// The full set of files the game embeds, encoded and ready to write.
+// The full set of files the game embeds and the page fetches, encoded and ready to write.
 #pragma once
 
 #include <map>
@@ -11,6 +11,11 @@ namespace artwork {
 using AssetSet = std::map<std::string, Bytes>;
 
 inline constexpr const char* kBannerText = "GAME CLEAR!!";
+// The page's WebP pictures, chosen side by side with the JPEGs: the board's glows show blocks
+// below 70 when enlarged three times; the card back's thin candy-cane stripes and bows lose their
+// red below 90, since WebP halves the chroma.
+inline constexpr int kBoardWebpQuality = 70;
+inline constexpr int kCardBackWebpQuality = 90;
 
 AssetSet make_assets();
 

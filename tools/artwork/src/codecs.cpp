@@ -5,6 +5,8 @@
 #include <libimagequant.h>
 #include <omp.h>
 #include <png.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
 #include <algorithm>
 #include <array>
@@ -92,6 +94,49 @@ Image8 decode_jpeg(const Bytes& bytes) {
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    return img;
+}
+
+// ---------------------------------------------------------------- WebP
+
+Bytes encode_webp(const Image8& rgb, int quality) {
+    check(rgb.channels == 3, "WebP needs RGB");
+    WebPConfig config;
+    check(WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, static_cast<float>(quality)) != 0,
+          "WebPConfigPreset");
+    config.method = 6;        // the slowest search: the smallest file for the quality
+    config.thread_level = 0;  // one thread
+    // WebP keeps chroma at half resolution; sharp RGB-to-YUV keeps the thin green and yellow
+    // lines' colour at their edges.
+    config.use_sharp_yuv = 1;
+    check(WebPValidateConfig(&config) != 0, "WebPValidateConfig");
+
+    WebPPicture picture;
+    check(WebPPictureInit(&picture) != 0, "WebPPictureInit");
+    picture.width = rgb.w;
+    picture.height = rgb.h;
+    // Kept as RGB until the encoder converts it: a direct import would skip the sharp conversion.
+    picture.use_argb = 1;
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    const bool imported = WebPPictureImportRGB(&picture, rgb.data.data(), rgb.w * 3) != 0;
+    const bool encoded = imported && WebPEncode(&config, &picture) != 0;
+    Bytes out(writer.mem, writer.mem + writer.size);
+    WebPPictureFree(&picture);
+    WebPMemoryWriterClear(&writer);
+    check(encoded, "WebPEncode");
+    return out;
+}
+
+Image8 decode_webp(const Bytes& bytes) {
+    Image8 img;
+    int w = 0, h = 0;
+    std::uint8_t* px = WebPDecodeRGB(bytes.data(), bytes.size(), &w, &h);
+    if (px == nullptr) return img;
+    img = {w, h, 3, Bytes(px, px + static_cast<std::size_t>(w) * h * 3)};
+    WebPFree(px);
     return img;
 }
 

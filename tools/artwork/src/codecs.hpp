@@ -1,4 +1,5 @@
-// File formats the game reads: JPEG, GIF89a with a colour key, PNG and ICO.
+// File formats the game reads: JPEG, GIF89a with a colour key, PNG and ICO; and WebP, which
+// only the page reads.
 // Every encoder uses fixed settings so the same pixels always give the same bytes.
 #pragma once
 
@@ -23,6 +24,9 @@ inline constexpr int kGifColours = 128;
 inline constexpr int kGifTransparentIndex = kGifColours - 1;
 
 Bytes encode_jpeg(const Image8& rgb, int quality = kJpegQuality);
+// Lossy WebP (VP8) at `quality` (0-100), on one thread with fixed settings: the same pixels give
+// the same bytes on every run.
+Bytes encode_webp(const Image8& rgb, int quality);
 // `rgba` alpha must be 0 (colour key) or 255; anything in between is rejected.
 Bytes encode_gif(const Image8& rgba);
 Bytes encode_png(const Image8& rgba);
@@ -33,6 +37,8 @@ Bytes encode_png_palette(const Image8& rgba);
 Bytes encode_ico(const Image8& rgba);
 
 Image8 decode_jpeg(const Bytes& bytes);
+// Returns RGB; an empty Image8 for bytes that are not a WebP.
+Image8 decode_webp(const Bytes& bytes);
 // Returns RGBA with alpha 0 on the transparent colour and 255 elsewhere.
 Image8 decode_gif(const Bytes& bytes);
 
