@@ -146,9 +146,9 @@ async function toPage(page, p) {
 
 // An element's rectangle in the page (an expression for look()).
 const boxOf = (id) => `(r => ({ x: r.x, y: r.y, w: r.width, h: r.height }))(document.getElementById('${id}').getBoundingClientRect())`;
-// The music's hint as the page shows it: its text (the runner draws it; the page names it in the
-// canvas's label), whether it is shown, its opacity and its rectangle.
-const hintNow = `(e => ({ text: e.getAttribute('aria-label'), shown: e.classList.contains('shown'),
+// The line below the board as the page shows it (the music's hint once the board is drawn): its
+// text, whether it is shown, its opacity, whether it takes taps and its rectangle.
+const hintNow = `(e => ({ text: e.textContent, shown: !e.classList.contains('gone'),
   opacity: getComputedStyle(e).opacity, pointerEvents: getComputedStyle(e).pointerEvents,
   box: (r => ({ x: r.x, y: r.y, w: r.width, h: r.height }))(e.getBoundingClientRect()) }))(document.getElementById('sound'))`;
 
@@ -628,7 +628,7 @@ for (const [name, how, turned] of placeCases) {
     try {
       await t.page.goto(t.server.url);
       await boardShown(t.page);
-      await until(t.page, "document.getElementById('sound').classList.contains('shown')");
+      await until(t.page, "/(タップ|クリック)/.test(document.getElementById('sound').textContent) && !document.getElementById('sound').classList.contains('gone')");
       // The tune is rendered with no tap at all.
       await until(t.page, "performance.getEntriesByName('tune-ready').length === 1", 30000);
       const page = await look(t.page, `(() => {

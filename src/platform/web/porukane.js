@@ -1,4 +1,4 @@
-// The page's front end: hands the runner (runner.js) the canvases, the core and the pictures,
+// The page's front end: hands the runner (runner.js) the canvas, the core and the pictures,
 // hands it the player's presses, places the music's hint, passes the core's music calls to
 // porukaneSound (sound.js), and says so in one line when the game cannot be loaded. Its own
 // thread stays free for taps: each message and event is a small task, the work is the runner's.
@@ -20,7 +20,7 @@ const kFace = 'Porukane Score Gothic';
 const kFirstPictures = { 1: 'board.webp', 2: 'card-back.webp' };
 // The texts' sizes by row (Label, SCORE): 24 pt and 21.75 pt at 96 dpi.
 const kTextPx = [32, 29];
-// The hint: its height for one line, and the least room beside the board it is put in, CSS px.
+// The hint: the height of one of its lines, and the least room beside the board it is put in, CSS px.
 const kHintLinePx = 22;
 const kHintSidePx = 96;
 
@@ -70,12 +70,14 @@ function fetchPictures(names) {
   }
 }
 
-// --- The music's hint: shown while the tune waits for the browser to allow audio -------------
-// It says tap on a touch screen, and in portrait on a phone that the board is bigger sideways.
-// It lies where the board never is: the letterbox below the board, or beside it; with neither
-// (a window of about the board's shape), over the board's bottom edge, where taps go through it.
-// The board's place never depends on it. The runner draws its text.
-let hintShown = false;
+// --- The line: loading, then the music's hint while the tune waits for the browser to allow audio
+// The hint says tap on a touch screen, and in portrait on a phone that the board is bigger
+// sideways. It lies where the board never is: the letterbox below the board, or beside it; with
+// neither (a window of about the board's shape), over the board's bottom edge, clear of the score
+// box, where taps go through it. The board's place never depends on it. It is moved by its
+// transform alone; its text was laid out once while the page loaded (the loading line), so
+// showing the hint takes the page's thread a moment only.
+let hintShown = true;  // the loading line
 let hintAsked = '';
 function placeHint() {
   const sound = window.porukaneSound;
@@ -83,41 +85,36 @@ function placeHint() {
   if (want) {
     const touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
     const w = window.innerWidth, h = window.innerHeight;
-    const lines = [touch
-      ? 'タップすると音楽が始まります · Tap the board to start the music'
-      : 'クリックすると音楽が始まります · Click the page to start the music'];
-    if (touch && h > w) lines.push('横向きにすると盤が大きくなります · Turn the phone sideways for a bigger board');
+    const lines = touch
+      ? ['タップすると音楽が始まります', 'Tap the board to start the music']
+      : ['クリックすると音楽が始まります', 'Click the page to start the music'];
+    if (touch && h > w) lines.push('横向きにすると盤が大きくなります', 'Turn the phone sideways for a bigger board');
     const boardW = Math.min(w, (h * kWidth) / kHeight), boardH = Math.min(h, (w * kHeight) / kWidth);
     const below = (h - boardH) / 2, beside = (w - boardW) / 2;
-    let box;
-    if (below >= kHintLinePx * lines.length * 2) {
-      box = { x: 0, y: (h + boardH) / 2, w, h: Math.min(below, kHintLinePx * lines.length * 3), over: false };
+    let place;
+    if (below >= kHintLinePx * lines.length) {
+      place = { x: 0, y: `calc(${(h + boardH) / 2 + below / 2}px - 50%)`, w, over: false };
     } else if (beside >= kHintSidePx) {
-      box = { x: (w + boardW) / 2, y: 0, w: beside, h, over: false };
+      place = { x: (w + boardW) / 2, y: `calc(${h / 2}px - 50%)`, w: beside, over: false };
     } else {
-      // Between the score box (on the left) and the right edge, over the board's bottom margin.
-      const lineH = kHintLinePx * 2 * lines.length + 8;
-      box = { x: (w - boardW) / 2 + boardW * 0.25, y: (h + boardH) / 2 - lineH, w: boardW * 0.5,
-        h: lineH, over: true };
+      // Between the score box (on the left) and the right edge, just above the board's bottom.
+      place = { x: (w - boardW) / 2 + boardW * 0.25, y: `calc(${(h + boardH) / 2}px - 100%)`, w: boardW * 0.5, over: true };
     }
-    const scale = window.devicePixelRatio || 1;
-    const key = JSON.stringify([lines, box, scale]);
+    const key = JSON.stringify([lines, place]);
     if (key !== hintAsked) {
       hintAsked = key;
-      hint.style.left = `${box.x}px`;
-      hint.style.top = `${box.y}px`;
-      hint.style.width = `${box.w}px`;
-      hint.style.height = `${box.h}px`;
-      hint.setAttribute('aria-label', lines.join(' '));
-      post({ type: 'hint', lines, width: Math.round(box.w * scale), height: Math.round(box.h * scale),
-        scale, over: box.over });
+      hint.textContent = lines.join('\n');
+      hint.style.width = `${place.w}px`;
+      hint.style.transform = `translate(${place.x}px, ${place.y})`;
+      hint.classList.toggle('over', place.over);
     }
   }
-  if (hintShown !== want) {
-    hintShown = want;
-    hint.classList.toggle('shown', want);
-    if (!want) hint.setAttribute('aria-label', '');
-    if (!want) hintAsked = '';
+  // The loading line stays until the board is drawn.
+  const shown = want || (!drawn && !gone);
+  if (hintShown !== shown) {
+    hintShown = shown;
+    hint.classList.toggle('gone', !shown);
+    if (!shown) hintAsked = '';
   }
 }
 window.addEventListener('resize', placeHint);
@@ -273,12 +270,11 @@ function start() {
     say('このブラウザでは遊べません (WebAssembly がありません) · This browser cannot run the game: it has no WebAssembly');
     return;
   }
-  // The runner: the worker the page started at once, drawing into the canvases handed to it, or
+  // The runner: the worker the page started at once, drawing into the canvas handed to it, or
   // else the page itself.
   try {
     if (early.runner) {
       const board = canvas.transferControlToOffscreen();
-      const hintBoard = hint.transferControlToOffscreen();
       worker = early.runner;
       worker.onmessage = heard;
       worker.onerror = (e) => {
@@ -286,7 +282,7 @@ function start() {
         cannotLoad();
       };
       port = worker;
-      port.postMessage({ type: 'canvas', canvas: board, hint: hintBoard }, [board, hintBoard]);
+      port.postMessage({ type: 'canvas', canvas: board }, [board]);
     }
   } catch (e) {
     if (early.runner) early.runner.terminate();
@@ -299,7 +295,7 @@ function start() {
   }
   import('./runner.js').then(({ run }) => {
     const channel = new MessageChannel();
-    run(channel.port2, canvas, hint);
+    run(channel.port2, canvas);
     port = channel.port1;
     port.onmessage = heard;
     begin();

@@ -1,11 +1,11 @@
-// The runner: the core (core.wasm), its clock and the drawing of the board, the score's text and
-// the music's hint. A module worker where the browser can hand it the canvases (OffscreenCanvas),
-// so the cards drift 64 times a second without the page's own thread; elsewhere porukane.js runs
-// it on the page with run(port, canvas, hintCanvas).
+// The runner: the core (core.wasm), its clock and the drawing of the board and the score's text.
+// A module worker where the browser can hand it the canvas (OffscreenCanvas), so the cards drift
+// 64 times a second without the page's own thread; elsewhere porukane.js runs it on the page with
+// run(port, canvas).
 //
-// Its messages, from the page: canvas (the board's canvas and the hint's), core (core.wasm's
+// Its messages, from the page: canvas (the board's canvas), core (core.wasm's
 // bytes), picture (the board's or the card back's bytes by the core's numbering), face (the score face's bytes),
-// text (a text the page rendered), hint (what the hint says and its size), press, release,
+// text (a text the page rendered), press, release,
 // watch (the board state each frame for a while), snapshot (the state and the pixels of one
 // frame), visible. To the page: drawn, state, sound, text (a text for the page to render, where
 // this engine has no fonts in workers), turned (a click's frame), snapshot, failed.
@@ -27,7 +27,7 @@ const kTextPx = [32, 29];
 const kQuietFrames = 16;
 const kWatchMs = 2000;
 
-export function run(port, canvas, hintCanvas) {
+export function run(port, canvas) {
   let g = null;
   let core = null;
   let memory = null;
@@ -353,46 +353,11 @@ export function run(port, canvas, hintCanvas) {
     }).catch(() => fail('picture ' + n));
   }
 
-  // The music's hint: its lines, centred in a box of the size asked for (device pixels), white
-  // on black, or over a shade where it lies on the board.
-  function drawHint(m) {
-    if (!hintCanvas) return;
-    hintCanvas.width = Math.max(1, m.width);
-    hintCanvas.height = Math.max(1, m.height);
-    const h = hintCanvas.getContext('2d');
-    h.fillStyle = m.over ? 'rgba(0, 0, 0, 0.7)' : '#000000';
-    h.fillRect(0, 0, hintCanvas.width, hintCanvas.height);
-    const px = Math.round(14 * m.scale);
-    h.font = `${px}px sans-serif`;
-    h.fillStyle = '#eeeeee';
-    h.textAlign = 'center';
-    h.textBaseline = 'middle';
-    // Each line of the hint, wrapped at spaces (or anywhere in Japanese) to the box's width.
-    const room = hintCanvas.width - 2 * Math.round(8 * m.scale);
-    const lines = [];
-    for (const part of m.lines.flatMap((l) => l.split(' · '))) {
-      let line = '';
-      for (const piece of part.split(/(?<= )|(?=[^\x00-\x7f])/u)) {
-        if (line && h.measureText(line + piece).width > room) {
-          lines.push(line.trim());
-          line = piece.trimStart();
-        } else {
-          line += piece;
-        }
-      }
-      if (line.trim()) lines.push(line.trim());
-    }
-    const step = Math.round(px * 1.35);
-    const top = hintCanvas.height / 2 - ((lines.length - 1) * step) / 2;
-    lines.forEach((line, i) => h.fillText(line, hintCanvas.width / 2, top + i * step));
-  }
-
   port.onmessage = (event) => {
     const m = event.data;
     if (failed) return;
     if (m.type === 'canvas') {
       canvas = m.canvas;
-      hintCanvas = m.hint;
     } else if (m.type === 'core') {
       g = canvas.getContext('2d', { alpha: false, willReadFrequently: false });
       start(m.bytes);
@@ -408,8 +373,6 @@ export function run(port, canvas, hintCanvas) {
         waiting |= 1 << m.look;
       }
       whenReady();
-    } else if (m.type === 'hint') {
-      drawHint(m);
     } else if (m.type === 'press' && drawnOnce) {
       core.porukane_press(m.cx, m.cy, m.px, m.py, m.t);
     } else if (m.type === 'release' && drawnOnce) {
@@ -432,4 +395,4 @@ export function run(port, canvas, hintCanvas) {
 }
 
 // As a worker, the runner is the whole script.
-if (typeof WorkerGlobalScope === 'function' && self instanceof WorkerGlobalScope) run(self, null, null);
+if (typeof WorkerGlobalScope === 'function' && self instanceof WorkerGlobalScope) run(self, null);
