@@ -201,4 +201,4 @@ window.porukaneSound = {
   },
 };
 
-afterBoard(load);
+afterBoard(() => setTimeout(load, 0));
