@@ -564,7 +564,7 @@ for (const [name, replacement] of [['missing (404)', null], ['not what it should
 }
 
 for (const [file, replacement] of [['/board.webp', null], ['/card-back.webp', Buffer.from('not a WebP')],
-  ['/motif-2.gif', null], ['/banner.jpg', Buffer.from('GIF89a')], ['/core.wasm', Buffer.from('\0asm')]]) {
+  ['/motif-2.gif', null], ['/banner.jpg', Buffer.from('GIF89a')], ['/core.wasm', Buffer.from('\0asm')], ['/runner.js', null]]) {
   await check(`${file} ${replacement ? 'broken' : 'missing'}: one line instead of the board`, async () => {
     const t = await openPage({ replace: { [file]: replacement } });
     try {

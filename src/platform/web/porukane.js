@@ -283,6 +283,7 @@ function start() {
       };
       port = worker;
       port.postMessage({ type: 'canvas', canvas: board }, [board]);
+      if (early.runnerFailed) cannotLoad();
     }
   } catch (e) {
     if (early.runner) early.runner.terminate();
