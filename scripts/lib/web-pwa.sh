@@ -7,6 +7,7 @@
 #   tune.wasm              the music-box synthesiser on its own, compiled with emcc (in OBJECTS):
 #                          the page renders the desktop's musicbox.wav, sample for sample
 #   sound.js               plays it looped through Web Audio (window.porukaneSound)
+#   tune-worker.js         renders it in a worker once the board is drawn
 #   manifest.webmanifest   the installed app: name, the star, landscape, colours
 #   icon-192.png, icon-512.png   the star, drawn at those sizes by tools/artwork
 #   sw.js                  the service worker, written last: the list of every file of the site
@@ -34,7 +35,7 @@ web_pwa() {
     mv "$objects/tune.new.wasm" "$tune"
   fi
 
-  cp "$tune" "$web/sound.js" "$web/manifest.webmanifest" "$site/"
+  cp "$tune" "$web/sound.js" "$web/tune-worker.js" "$web/manifest.webmanifest" "$site/"
   cp "$root/assets/icon-192.png" "$root/assets/icon-512.png" "$site/"
   web_pwa_seal "$root" "$site"
 }

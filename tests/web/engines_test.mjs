@@ -388,7 +388,7 @@ function differenceFromBack(shot, box, s, i, back, x0, y0, reach) {
 // The card back as drawn by the artwork, decoded by the browser under test and handed back as a
 // PNG (a long array is slow to pass over WebDriver BiDi).
 async function cardBack(browser) {
-  const url = `data:image/jpeg;base64,${readFileSync(join(assets, 'card-back.jpg')).toString('base64')}`;
+  const url = `data:image/webp;base64,${readFileSync(join(assets, 'card-back.webp')).toString('base64')}`;
   const png = await browser.run((src) => new Promise((resolve, reject) => {
     const img = new Image();
     img.onload = () => {

@@ -1,5 +1,6 @@
-// Shared by the browser tests and the figures script: the static host the site is served from,
-// and probes that watch the page's thread, the canvas's place and the runner's frames.
+// What the browser tests and the figures scripts share: the static host the site is served from,
+// the check runner, and probes that watch the page's thread, the canvas's place and the runner's
+// frames.
 import { createHash } from 'node:crypto';
 import { readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -17,12 +18,16 @@ export const contentTypes = {
 };
 
 export const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+export const kWidth = 1233;
+export const kHeight = 772;
+export const chromium = process.env.PORUKANE_CHROMIUM || '/usr/bin/chromium';
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Serves the folder `site` on 127.0.0.1 as a static host does: gzip-compressed when asked, with
-// Cache-Control max-age=600, Last-Modified and ETag (answering If-None-Match with 304).
-// `replace` maps a path to other bytes, or to null for a 404. Resolves to { url, sent, close }:
-// `sent` lists each response with a body ({ path, bytes }).
-export function serveSite(site, { replace = {} } = {}) {
+// Serves the folder `site` on 127.0.0.1 as a static host does: gzip-compressed when asked and,
+// with `caching`, with Cache-Control max-age=600, Last-Modified and ETag (answering If-None-Match
+// with 304). `replace` maps a path to other bytes, or to null for a 404. Resolves to
+// { url, sent, close }: `sent` lists each response with a body ({ path, bytes }).
+export function serveSite(site, { replace = {}, caching = true } = {}) {
   const root = resolve(site);
   const cache = new Map();
   const sent = [];
@@ -46,13 +51,13 @@ export function serveSite(site, { replace = {} } = {}) {
     return answer(cache.get(key));
 
     function answer({ body, etag }) {
-      const headers = {
-        'Content-Type': contentTypes[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'max-age=600', 'Last-Modified': (info ? info.mtime : new Date(0)).toUTCString(), ETag: etag,
-        Vary: 'Accept-Encoding',
-      };
+      const headers = { 'Content-Type': contentTypes[extname(file)] || 'application/octet-stream' };
+      if (caching) {
+        Object.assign(headers, { 'Cache-Control': 'max-age=600', ETag: etag, Vary: 'Accept-Encoding',
+          'Last-Modified': (info ? info.mtime : new Date(0)).toUTCString() });
+      }
       if (gzip) headers['Content-Encoding'] = 'gzip';
-      if (req.headers['if-none-match'] === etag) {
+      if (caching && req.headers['if-none-match'] === etag) {
         res.writeHead(304, headers);
         res.end();
         return;
@@ -68,6 +73,44 @@ export function serveSite(site, { replace = {} } = {}) {
     sent,
     close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
   })));
+}
+
+// The tests' host: as serveSite, without caching headers, so that every request reaches it;
+// `served` lists what was sent.
+export async function serve(site, replace = {}) {
+  const host = await serveSite(site, { replace, caching: false });
+  return { ...host, served: host.sent };
+}
+
+
+// The checks: each runs once, its failure printed with its stack; PORUKANE_ONLY (a regular
+// expression) picks checks by name. finish() prints the count and exits 1 on any failure.
+export function checks() {
+  const results = [];
+  const only = process.env.PORUKANE_ONLY ? new RegExp(process.env.PORUKANE_ONLY) : null;
+  return {
+    async check(name, body) {
+      if (only && !only.test(name)) return;
+      const started = Date.now();
+      try {
+        await body();
+        results.push({ name, ok: true });
+        console.log(`PASS ${name} (${Date.now() - started} ms)`);
+      } catch (e) {
+        results.push({ name, ok: false });
+        console.log(`FAIL ${name}: ${e.stack || e}`);
+      }
+    },
+    finish() {
+      const failed = results.filter((r) => !r.ok);
+      console.log(`${results.length - failed.length} of ${results.length} checks passed`);
+      process.exit(failed.length ? 1 : 0);
+    },
+  };
+}
+
+export function expect(condition, message) {
+  if (!condition) throw new Error(message);
 }
 
 // --- Probes put into the page before its own script runs --------------------------------------

@@ -447,7 +447,7 @@ for (const [name, bytes] of [['missing', null], ['truncated', tune.subarray(0, t
       // back its height: a click aimed before that could land beside the card.
       const { page, problems } = await visit(b.browser, server);
       await page.waitForFunction(() => window.porukaneBoardState().music === 'silent' &&
-        document.getElementById('sound').hidden, { timeout: 20000, polling: 50 });
+        document.getElementById('sound').classList.contains('gone'), { timeout: 20000, polling: 50 });
       const card = await clickACard(page);
       await page.waitForFunction((i, back) => window.porukaneBoardState().cards[i].picture !== back,
         { timeout: 5000, polling: 50 }, card, kCardBack).catch(() => {});

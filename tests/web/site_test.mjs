@@ -4,70 +4,22 @@
 // The site is served on 127.0.0.1 by a server this test starts and stops. Each check loads the
 // page in a fresh browser and plays it with the mouse, or with a finger on an emulated phone; the
 // board's state (window.porukaneBoardState()) shows where the cards are and what they hide.
-import { createServer } from 'node:http';
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { join } from 'node:path';
 import puppeteer, { KnownDevices } from 'puppeteer-core';
+import { checks, chromium, expect, kHeight, kWidth, serve as serveFolder, sleep } from './lib.mjs';
 
 const [site, assets, screenshotPath] = process.argv.slice(2);
 if (!site || !assets) {
   console.error('usage: node site_test.mjs SITE ASSETS [SCREENSHOT.png]');
   process.exit(2);
 }
-const chromium = process.env.PORUKANE_CHROMIUM || '/usr/bin/chromium';
-const kWidth = 1233;
-const kHeight = 772;
 const kCardBack = 2; // Picture::CardBack
 const kCouldNotLoad = /読み込めません/;
 // The page's tune: the file its music is made from.
 const tuneFile = existsSync(join(site, 'tune.wasm')) ? '/tune.wasm' : '/musicbox.wav';
-
-// --- The server ------------------------------------------------------------------------------
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.wav': 'audio/wav', '.ttf': 'font/ttf', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
-  '.jpg': 'image/jpeg', '.gif': 'image/gif', '.webmanifest': 'application/manifest+json',
-};
-
-// Serves SITE, gzip-compressed when asked (as most hosts do); `replace` maps a path to other
-// bytes, or to null for a 404.
-function serve(replace = {}) {
-  const served = [];
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    const file = normalize(join(site, path === '/' ? 'index.html' : path));
-    let body = null;
-    if (path in replace) {
-      body = replace[path];
-    } else {
-      if (file.startsWith(normalize(site)) && statSync(file, { throwIfNoEntry: false })?.isFile())
-        body = readFileSync(file);
-    }
-    if (body === null) {
-      res.writeHead(404, { 'Content-Type': 'text/plain' });
-      res.end('not found');
-      return;
-    }
-    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      body = gzipSync(body, { level: 9 });
-      headers['Content-Encoding'] = 'gzip';
-    }
-    headers['Content-Length'] = body.length;
-    served.push({ path, bytes: body.length });
-    res.writeHead(200, headers);
-    res.end(body);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({
-      url: `http://127.0.0.1:${server.address().port}/`,
-      served,
-      close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
-    }));
-  });
-}
+const serve = (replace) => serveFolder(site, replace);
 
 // --- The browser ----------------------------------------------------------------------------
 // Every output node of the page's audio goes through an analyser on its way to the speakers,
@@ -192,6 +144,14 @@ async function toPage(page, p) {
   return { x: box.x + (p.x * box.w) / kWidth, y: box.y + (p.y * box.h) / kHeight };
 }
 
+// An element's rectangle in the page (an expression for look()).
+const boxOf = (id) => `(r => ({ x: r.x, y: r.y, w: r.width, h: r.height }))(document.getElementById('${id}').getBoundingClientRect())`;
+// The line below the board as the page shows it (the music's hint once the board is drawn): its
+// text, whether it is shown, its opacity, whether it takes taps and its rectangle.
+const hintNow = `(e => ({ text: e.textContent, shown: !e.classList.contains('gone'),
+  opacity: getComputedStyle(e).opacity, pointerEvents: getComputedStyle(e).pointerEvents,
+  box: (r => ({ x: r.x, y: r.y, w: r.width, h: r.height }))(e.getBoundingClientRect()) }))(document.getElementById('sound'))`;
+
 // Clicks card i at a point nothing covers, with the mouse or (tap) a finger; false when no such
 // point exists just now. Clicks far enough apart in time that the game never sees a double-click.
 async function clickCard(page, i, tap = false) {
@@ -226,43 +186,18 @@ async function exposedCard(page, candidates) {
   throw new Error(`no exposed point on any of cards ${candidates}`);
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The board state and the board's pixels as shown, of one frame: the worker that draws is held
-// in the debugger meanwhile, so no frame is drawn between the two. The canvas must be shown at its
-// own size (one CSS pixel a canvas pixel, at a device scale of 1).
+// The board state and the canvas's pixels (RGBA, the canvas's own size), of one frame: the
+// runner reads both right after drawing that frame (window.porukaneSnapshot()).
 async function stateAndPixels(page) {
-  const workers = page.workers();
-  if (workers.length !== 1) throw new Error(`${workers.length} workers: the board is drawn on the page`);
-  const debug = workers[0].client;
-  await state(page); // the worker sends each frame's state from now on
-  await debug.send('Debugger.enable');
-  await debug.send('Debugger.pause');
-  try {
-    await sleep(300); // the last frame's state has arrived and the frame is on the screen
-    const s = await state(page);
-    const box = await page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return { x: r.x, y: r.y, width: r.width, height: r.height };
-    });
-    if (Math.abs(box.width - kWidth) > 0.5 || Math.abs(box.height - kHeight) > 0.5)
-      throw new Error(`the canvas is shown at ${box.width} x ${box.height}`);
-    const png = await page.screenshot({ clip: box, encoding: 'base64' });
-    const pixels = await page.evaluate(async (src) => {
-      const img = new Image();
-      img.src = src;
-      await img.decode();
-      const c = document.createElement('canvas');
-      c.width = img.width;
-      c.height = img.height;
-      c.getContext('2d').drawImage(img, 0, 0);
-      return Array.from(c.getContext('2d').getImageData(0, 0, img.width, img.height).data);
-    }, `data:image/png;base64,${png}`);
-    return [s, pixels];
-  } finally {
-    await debug.send('Debugger.resume');
-    await debug.send('Debugger.disable');
-  }
+  const got = await look(page, `porukaneSnapshot().then((s) => {
+    let text = '';
+    for (let at = 0; at < s.pixels.length; at += 32768)
+      text += String.fromCharCode.apply(null, s.pixels.subarray(at, at + 32768));
+    return { state: s.state, width: s.width, height: s.height, pixels: btoa(text) };
+  })`);
+  if (got.width !== kWidth || got.height !== kHeight) throw new Error(`the canvas is ${got.width} x ${got.height}`);
+  return [got.state, Buffer.from(got.pixels, 'base64')];
 }
 
 // A picture file's pixels, decoded by the browser.
@@ -281,23 +216,7 @@ async function picturePixels(page, file, type) {
 }
 
 // --- The checks ------------------------------------------------------------------------------
-const results = [];
-const only = process.env.PORUKANE_ONLY ? new RegExp(process.env.PORUKANE_ONLY) : null;
-async function check(name, body) {
-  if (only && !only.test(name)) return;
-  const started = Date.now();
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`PASS ${name} (${Date.now() - started} ms)`);
-  } catch (e) {
-    results.push({ name, ok: false });
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-  }
-}
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const { check, finish } = checks();
 
 await check('the page: title, no translation, canvas, board, twenty card backs and a score of 0', async () => {
   // The board at its own size: the page is as big as the canvas.
@@ -321,8 +240,8 @@ await check('the page: title, no translation, canvas, board, twenty card backs a
     if (screenshotPath) await t.page.screenshot({ path: screenshotPath });
     expect(s.music === 'playing', `music ${s.music}`);
     expect(s.score === '0' && s.scr === 0 && s.flag === 0, `start state ${JSON.stringify(s)}`);
-    const back = await picturePixels(t.page, 'card-back.jpg', 'image/jpeg');
-    const board = await picturePixels(t.page, 'board.jpg', 'image/jpeg');
+    const back = await picturePixels(t.page, 'card-back.webp', 'image/webp');
+    const board = await picturePixels(t.page, 'board.webp', 'image/webp');
     const at = (x, y) => (y * kWidth + x) * 4;
     const diff = (a, ai, b, bi) =>
       (Math.abs(a[ai] - b[bi]) + Math.abs(a[ai + 1] - b[bi + 1]) + Math.abs(a[ai + 2] - b[bi + 2])) / 3;
@@ -439,15 +358,14 @@ await check('clicks: a card turns, a miss scores -5, a pair +10, with music that
 
     for (const url of t.requests) {
       const u = new URL(url);
-      // blob: the worker's script, made in the page
-      const host = u.protocol === 'blob:' ? new URL(u.pathname).hostname : u.hostname;
-      expect(u.protocol === 'data:' || host === '127.0.0.1', `a request left 127.0.0.1: ${url}`);
+      expect(u.protocol === 'data:' || u.hostname === '127.0.0.1', `a request left 127.0.0.1: ${url}`);
     }
     expect((await state(t.page)).music === 'stopped', 'the music is not stopped');
-    const wanted = ['/', '/porukane.js', '/core.wasm', '/board.jpg', '/card-back.jpg', '/motif-0.gif',
+    const wanted = ['/', '/porukane.js', '/runner.js', '/core.wasm', '/board.webp', '/card-back.webp', '/motif-0.gif',
       '/motif-1.gif', '/motif-2.gif', '/motif-3.gif', '/motif-4.gif', '/banner.jpg', '/score-gothic.ttf',
-      '/sound.js', tuneFile, '/favicon.png'];
-    const got = new Set(t.requests.map((u) => new URL(u).pathname));
+      '/sound.js', '/tune-worker.js', tuneFile, '/favicon.png'];
+    // The workers' own requests count too.
+    const got = new Set(t.server.served.map((r) => r.path));
     for (const w of wanted) expect(got.has(w), `${w} was not fetched`);
     expect(t.problems.length === 0, t.problems.join('\n'));
   } finally {
@@ -578,36 +496,38 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
   }
 });
 
-await check('sound held back until the first click: the line says so, then goes once the audio runs', async () => {
+await check('sound held back until the first click: the hint says so off the score, then goes once the audio runs', async () => {
   const t = await openPage({ autoplay: false });
   try {
     // Puppeteer's own evaluate() runs as a user gesture, which would let the sound play: this
     // check looks through the protocol without one until it clicks.
-    const cdp = await t.page.createCDPSession();
-    const look = async (expression) => (await cdp.send('Runtime.evaluate',
-      { expression, returnByValue: true, userGesture: false })).result.value;
     await t.page.goto(t.server.url);
     const deadline = Date.now() + 20000;
-    while (!(await look("!!(window.porukaneSound && porukaneSound.state === 'waiting')"))) {
+    while (!(await look(t.page, "!!(window.porukaneSound && porukaneSound.state === 'waiting')"))) {
       expect(Date.now() < deadline, 'the music never asked to play');
       await sleep(100);
     }
     await sleep(1000);
-    expect(!(await look('navigator.userActivation.hasBeenActive')), 'the page counts as clicked');
-    expect((await look('porukaneSound.state')) === 'waiting', 'sound not held back');
-    const line = "(e => e.hidden ? '' : e.textContent)(document.getElementById('sound'))";
-    const text = await look(line);
-    expect(/クリック/.test(text) && /music/i.test(text), `the line: "${text}"`);
-    expect((await look('window.porukaneLevel()')) === 0, 'music before any click');
-    // The line lies below the board, not over it.
-    const [canvasBox, lineBox] = await look(`[document.getElementById('canvas'), document.getElementById('sound')]
-      .map((e) => { const r = e.getBoundingClientRect(); return { top: r.top, bottom: r.bottom }; })`);
-    expect(lineBox.top >= canvasBox.bottom - 0.5, `the line (${JSON.stringify(lineBox)}) covers the board (${JSON.stringify(canvasBox)})`);
+    expect(!(await look(t.page, 'navigator.userActivation.hasBeenActive')), 'the page counts as clicked');
+    expect((await look(t.page, 'porukaneSound.state')) === 'waiting', 'sound not held back');
+    const hint = await look(t.page, hintNow);
+    expect(hint.shown && /クリック/.test(hint.text) && /music/i.test(hint.text), `the hint: ${JSON.stringify(hint)}`);
+    expect((await look(t.page, 'window.porukaneLevel()')) === 0, 'music before any click');
+    // A window of about the board's shape has no letterbox: the hint lies over the board's bottom
+    // edge, clear of the score box, and takes no taps.
+    const s = await state(t.page);
+    const box = await look(t.page, boxOf('canvas'));
+    const score = { x: box.x + (s.scoreBox.x * box.w) / kWidth, w: (s.scoreBox.w * box.w) / kWidth };
+    expect(hint.box.y + hint.box.h <= box.y + box.h + 0.5 && hint.box.x >= score.x + score.w,
+      `the hint ${JSON.stringify(hint.box)} over the score box ${JSON.stringify(score)} or off the board ${JSON.stringify(box)}`);
+    expect(hint.pointerEvents === 'none', `the hint takes taps: ${hint.pointerEvents}`);
 
     await clickSomeCard(t.page, [...Array(20).keys()]);
     await t.page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 10000, polling: 50 });
-    expect((await look('porukaneSound.state')) === 'playing', 'the music plays but its state says otherwise');
-    expect((await look(line)) === '', 'the line stayed once the music played');
+    expect((await look(t.page, 'porukaneSound.state')) === 'playing', 'the music plays but its state says otherwise');
+    await sleep(300);  // the hint fades
+    const after = await look(t.page, hintNow);
+    expect(!after.shown && after.opacity === '0', `the hint stayed once the music played: ${JSON.stringify(after)}`);
   } finally {
     await t.close();
   }
@@ -631,8 +551,8 @@ for (const [name, replacement] of [['missing (404)', null], ['not what it should
       expect((await t.page.evaluate(() => window.porukaneLevel())) === 0, 'sound from a bad tune');
       const trouble = await t.page.evaluate(() => !!document.getElementById('trouble'));
       expect(!trouble, 'the page says the game could not be loaded');
-      const hint = await t.page.evaluate(() => document.getElementById('sound').hidden);
-      expect(hint, 'the music hint stays with no music to come');
+      const hint = await look(t.page, hintNow);
+      expect(!hint.shown, `the music hint stays with no music to come: ${JSON.stringify(hint)}`);
       // The browser reports the 404 itself, and a tune it cannot decode; nothing else may go wrong.
       const others = t.problems.filter((p) => !(replacement === null && /404/.test(p)) &&
         !/decod|audio/i.test(p));
@@ -643,8 +563,8 @@ for (const [name, replacement] of [['missing (404)', null], ['not what it should
   });
 }
 
-for (const [file, replacement] of [['/board.jpg', null], ['/card-back.jpg', Buffer.from('not a JPEG')],
-  ['/motif-2.gif', null], ['/banner.jpg', Buffer.from('GIF89a')], ['/core.wasm', Buffer.from('\0asm')]]) {
+for (const [file, replacement] of [['/board.webp', null], ['/card-back.webp', Buffer.from('not a WebP')],
+  ['/motif-2.gif', null], ['/banner.jpg', Buffer.from('GIF89a')], ['/core.wasm', Buffer.from('\0asm')], ['/runner.js', null]]) {
   await check(`${file} ${replacement ? 'broken' : 'missing'}: one line instead of the board`, async () => {
     const t = await openPage({ replace: { [file]: replacement } });
     try {
@@ -654,8 +574,9 @@ for (const [file, replacement] of [['/board.jpg', null], ['/card-back.jpg', Buff
       const text = await t.page.evaluate(() => document.getElementById('trouble').textContent);
       expect(kCouldNotLoad.test(text) && /could not be loaded/.test(text), `the line: ${text}`);
       const left = await t.page.evaluate(() => [!!document.getElementById('canvas'),
-        window.porukaneBoardState(), document.querySelectorAll('.line:not([hidden])').length]);
-      expect(!left[0] && left[1] === null && left[2] === 1, `left on the page: canvas ${left[0]}, state ${left[1]}, lines ${left[2]}`);
+        window.porukaneBoardState(), document.querySelectorAll('.line').length, !!document.getElementById('sound')]);
+      expect(!left[0] && left[1] === null && left[2] === 1 && !left[3],
+        `left on the page: canvas ${left[0]}, state ${left[1]}, lines ${left[2]}, hint ${left[3]}`);
     } finally {
       await t.close();
     }
@@ -663,71 +584,127 @@ for (const [file, replacement] of [['/board.jpg', null], ['/card-back.jpg', Buff
 }
 
 // --- On a phone: emulated, played with a finger, under the browser's default autoplay policy ----
-const phones = [['Pixel 5', 'Pixel 5'], ['iPhone 13', 'iPhone 13']];
+
+// The canvas's rectangle read every frame, from the first frame of the board on (installed before
+// the page's own scripts), and each pointerup's event time.
+function watchBoardPlace() {
+  window.porukanePlaces = { rects: [], frames: 0, releases: [] };
+  const w = window.porukanePlaces;
+  addEventListener('pointerup', (e) => w.releases.push(e.timeStamp), true);
+  const sample = () => {
+    const c = document.getElementById('canvas');
+    if (c && performance.getEntriesByName('board-drawn').length > 0) {
+      const r = c.getBoundingClientRect();
+      const last = w.rects[w.rects.length - 1];
+      if (!last || last.x !== r.x || last.y !== r.y || last.w !== r.width || last.h !== r.height)
+        w.rects.push({ x: r.x, y: r.y, w: r.width, h: r.height, at: performance.now() });
+      ++w.frames;
+    }
+    requestAnimationFrame(sample);
+  };
+  requestAnimationFrame(sample);
+}
+const places = (page) => look(page, 'window.porukanePlaces');
+
+// The board never moves while it is played: from its first frame to 5 s after the music started,
+// through taps or clicks, the canvas keeps one rectangle; turning the phone (or resizing the
+// window) then moves it. On the phones the page as a phone shows it: the board fitted to the
+// viewport, the hint in the letterbox, the tune rendered before the first tap, zoom allowed
+// around the board but not on it.
+const placeCases = [
+  ['Pixel 5, portrait', { device: KnownDevices['Pixel 5'] }, KnownDevices['Pixel 5 landscape']],
+  ['Pixel 5, landscape', { device: KnownDevices['Pixel 5 landscape'] }, KnownDevices['Pixel 5']],
+  ['iPhone 13, portrait', { device: KnownDevices['iPhone 13'] }, KnownDevices['iPhone 13 landscape']],
+  ['iPhone 13, landscape', { device: KnownDevices['iPhone 13 landscape'] }, KnownDevices['iPhone 13']],
+  ['a 1280 x 800 window', { viewport: { width: 1280, height: 800 } }, { viewport: { width: 1100, height: 800 } }],
+];
 const screenshotAs = (suffix) => screenshotPath && screenshotPath.replace(/(\.png)?$/, `-${suffix}.png`);
 
-for (const [phone, deviceName] of phones) {
-  for (const orientation of ['portrait', 'landscape']) {
-    const device = KnownDevices[orientation === 'portrait' ? deviceName : `${deviceName} landscape`];
-    await check(`${phone}, ${orientation}: the board fits beside the hint line, a tap turns a card once and starts the music`, async () => {
-      const t = await openPage({ device, autoplay: false });
-      try {
-        const cdp = await t.page.createCDPSession();
-        const look = async (expression) => (await cdp.send('Runtime.evaluate',
-          { expression, returnByValue: true, userGesture: false })).result.value;
-        await t.page.goto(t.server.url);
-        await boardShown(t.page);
-        await until(t.page, "!document.getElementById('sound').hidden");
-        await sleep(300);
-        const page = await look(`(() => {
-          const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
-          const body = getComputedStyle(document.body);
-          return { w: innerWidth, h: innerHeight, canvas: box(document.getElementById('canvas')),
-            line: box(document.getElementById('sound')), text: document.getElementById('sound').textContent,
-            scrollW: document.scrollingElement.scrollWidth, scrollH: document.scrollingElement.scrollHeight,
-            touchAction: body.touchAction, userSelect: body.userSelect || body.webkitUserSelect,
-            music: porukaneSound.state, active: navigator.userActivation.hasBeenActive };
-        })()`);
-        const c = page.canvas;
-        console.log(`  ${page.w} x ${page.h}: board ${c.w.toFixed(0)} x ${c.h.toFixed(0)} at ${c.x.toFixed(0)},${c.y.toFixed(0)}; line ${page.line.h.toFixed(0)} px high`);
-        expect(Math.abs(c.w / c.h - kWidth / kHeight) < 0.01, `aspect ${c.w} x ${c.h}`);
-        expect(Math.abs(c.x - (page.w - c.w) / 2) < 1 && c.x >= -0.5 && c.y >= -0.5, `not centred: ${JSON.stringify(c)}`);
-        expect(Math.abs(c.w - page.w) < 1 || Math.abs(c.y + c.h - page.line.y) < 1 ||
-          Math.abs(c.y - (page.line.y - c.h) / 2) < 1, `the board does not fill what the line leaves: ${JSON.stringify(page)}`);
-        expect(page.line.y >= c.y + c.h - 0.5 && page.line.y + page.line.h <= page.h + 0.5,
-          `the hint line ${JSON.stringify(page.line)} is not below the board ${JSON.stringify(c)}`);
-        expect(/タップ/.test(page.text) && !/クリック/.test(page.text), `the line: ${page.text}`);
-        expect(/横向き/.test(page.text) === (orientation === 'portrait'), `the line in ${orientation}: ${page.text}`);
-        expect(page.scrollW <= page.w && page.scrollH <= page.h, `the page scrolls: ${page.scrollW} x ${page.scrollH}`);
-        expect(page.touchAction === 'none' && page.userSelect === 'none', `touch-action ${page.touchAction}, user-select ${page.userSelect}`);
-        expect(page.music === 'waiting' && !page.active, `before any tap: music ${page.music}, activation ${page.active}`);
-        if (screenshotPath && phone === phones[0][0]) await t.page.screenshot({ path: screenshotAs(orientation) });
-        expect((await look('window.porukaneLevel()')) === 0, 'music before any tap');
-
-        // One tap on a card: it turns, once; a second card tapped turns as the second pick, and
-        // neither tap counts twice (a second click would settle the picks and change the score).
-        const first = await clickSomeCard(t.page, [...Array(20).keys()], true);
-        let s = await state(t.page);
-        expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === 3 + s.cards[first].motif,
-          `after a tap: ${JSON.stringify({ flag: s.flag, sel1: s.sel1, picture: s.cards[first].picture })}`);
-        const second = await clickSomeCard(t.page, [...Array(20).keys()].filter((i) => i !== first), true);
-        s = await state(t.page);
-        expect(s.flag === 2 && s.sel2 === second && s.scr === 0, `after a second tap: flag ${s.flag}, sel2 ${s.sel2}, score ${s.scr}`);
-
-        // The first tap let the audio start: it runs, and the line has gone, the board grown.
-        await t.page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 10000, polling: 50 });
-        expect((await look('porukaneSound.state')) === 'playing', 'the music sounds but its state says otherwise');
-        expect(await look("document.getElementById('sound').hidden"), 'the line stayed once the music played');
-        const grown = await look(`(r => ({ w: r.width, h: r.height }))(document.getElementById('canvas').getBoundingClientRect())`);
-        expect(grown.w >= c.w - 0.5 && (Math.abs(grown.w - page.w) < 1 || Math.abs(grown.h - page.h) < 1),
-          `the board after the line went: ${JSON.stringify(grown)} in ${page.w} x ${page.h}`);
-        expect(t.problems.length === 0, t.problems.join('\n'));
-      } finally {
-        await t.close();
+for (const [name, how, turned] of placeCases) {
+  const tap = !!how.device;
+  const portrait = /portrait/.test(name);
+  await check(`${name}: the board keeps its place through taps and the music's start, the tune ready before the first ${tap ? 'tap' : 'click'}`, async () => {
+    const t = await openPage({ ...how, autoplay: false, before: watchBoardPlace });
+    try {
+      await t.page.goto(t.server.url);
+      await boardShown(t.page);
+      await until(t.page, "/(タップ|クリック)/.test(document.getElementById('sound').textContent) && !document.getElementById('sound').classList.contains('gone')");
+      // The tune is rendered with no tap at all.
+      await until(t.page, "performance.getEntriesByName('tune-ready').length === 1", 30000);
+      const page = await look(t.page, `(() => {
+        const meta = document.querySelector('meta[name=viewport]').content;
+        return { w: innerWidth, h: innerHeight, canvas: ${boxOf('canvas')}, meta,
+          scrollW: document.scrollingElement.scrollWidth, scrollH: document.scrollingElement.scrollHeight,
+          touchAction: getComputedStyle(document.getElementById('canvas')).touchAction,
+          music: porukaneSound.state, active: navigator.userActivation.hasBeenActive };
+      })()`);
+      const hint = await look(t.page, hintNow);
+      const c = page.canvas;
+      console.log(`  ${page.w} x ${page.h}: board ${c.w.toFixed(0)} x ${c.h.toFixed(0)} at ${c.x.toFixed(0)},${c.y.toFixed(0)};` +
+        ` hint ${hint.box.w.toFixed(0)} x ${hint.box.h.toFixed(0)} at ${hint.box.x.toFixed(0)},${hint.box.y.toFixed(0)}`);
+      expect(Math.abs(c.w / c.h - kWidth / kHeight) < 0.01, `aspect ${c.w} x ${c.h}`);
+      expect(Math.abs(c.x - (page.w - c.w) / 2) < 1 && Math.abs(c.y - (page.h - c.h) / 2) < 1, `not centred: ${JSON.stringify(page)}`);
+      expect(Math.abs(c.w - page.w) < 1 || Math.abs(c.h - page.h) < 1, `the board does not fill the page: ${JSON.stringify(page)}`);
+      expect(page.scrollW <= page.w && page.scrollH <= page.h, `the page scrolls: ${page.scrollW} x ${page.scrollH}`);
+      expect(page.touchAction === 'none', `touch-action on the board: ${page.touchAction}`);
+      expect(!/user-scalable\s*=\s*(no|0)/.test(page.meta) && !/maximum-scale\s*=\s*[0-4](\.\d*)?\b/.test(page.meta),
+        `the viewport forbids zooming: ${page.meta}`);
+      expect(page.music === 'waiting' && !page.active, `before any tap: music ${page.music}, activation ${page.active}`);
+      expect(hint.shown && hint.pointerEvents === 'none', `the hint: ${JSON.stringify(hint)}`);
+      if (tap) {
+        // The hint in the letterbox: below the board in portrait, beside it in landscape.
+        const clear = portrait ? hint.box.y >= c.y + c.h - 0.5 : hint.box.x >= c.x + c.w - 0.5;
+        expect(clear && hint.box.x + hint.box.w <= page.w + 0.5 && hint.box.y + hint.box.h <= page.h + 0.5,
+          `the hint ${JSON.stringify(hint.box)} is not in the letterbox beside the board ${JSON.stringify(c)}`);
+        expect(/タップ/.test(hint.text) && !/クリック/.test(hint.text), `the hint: ${hint.text}`);
+        expect(/横向き/.test(hint.text) === portrait, `the hint in ${name}: ${hint.text}`);
       }
-    });
-  }
+      if (screenshotPath && /Pixel 5/.test(name)) await t.page.screenshot({ path: screenshotAs(portrait ? 'portrait' : 'landscape') });
+      expect((await look(t.page, 'window.porukaneLevel()')) === 0, 'music before any tap');
 
+      // One tap on a card: it turns, once; a second card tapped turns as the second pick, and
+      // neither tap counts twice (a second click would settle the picks and change the score).
+      const first = await clickSomeCard(t.page, [...Array(20).keys()], tap);
+      let s = await state(t.page);
+      expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === 3 + s.cards[first].motif,
+        `after a tap: ${JSON.stringify({ flag: s.flag, sel1: s.sel1, picture: s.cards[first].picture })}`);
+      const second = await clickSomeCard(t.page, [...Array(20).keys()].filter((i) => i !== first), tap);
+      s = await state(t.page);
+      expect(s.flag === 2 && s.sel2 === second && s.scr === 0, `after a second tap: flag ${s.flag}, sel2 ${s.sel2}, score ${s.scr}`);
+
+      // The first tap found the tune rendered, and let the audio start: it runs, the hint goes.
+      await t.page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 10000, polling: 50 });
+      expect((await look(t.page, 'porukaneSound.state')) === 'playing', 'the music sounds but its state says otherwise');
+      const ready = await look(t.page, "performance.getEntriesByName('tune-ready')[0].startTime");
+      const w = await places(t.page);
+      expect(w.releases.length >= 2 && ready < w.releases[0], `the tune was ready at ${ready} ms, the first tap at ${w.releases[0]} ms`);
+      const startedAt = await look(t.page, "performance.getEntriesByName('music-start')[0].startTime");
+      await until(t.page, `performance.now() > ${startedAt + 5000}`, 15000);
+      const after = await look(t.page, hintNow);
+      expect(!after.shown, `the hint stayed once the music played: ${JSON.stringify(after)}`);
+
+      // One rectangle over every frame since the first.
+      const seen = await places(t.page);
+      expect(seen.frames > 100 && seen.rects.length === 1,
+        `${seen.rects.length} rectangles over ${seen.frames} frames: ${JSON.stringify(seen.rects)}`);
+      expect(Math.abs(seen.rects[0].x - c.x) < 0.01 && Math.abs(seen.rects[0].w - c.w) < 0.01, 'the board moved before the check looked');
+
+      // A new viewport is a new place.
+      if (turned.viewport) await t.page.setViewport(turned.viewport);
+      else await t.page.emulate(turned);
+      await until(t.page, 'window.porukanePlaces.rects.length > 1', 5000);
+      const moved = (await places(t.page)).rects.slice(-1)[0];
+      expect(Math.abs(moved.w - c.w) > 1 || Math.abs(moved.x - c.x) > 1, `the board did not follow the viewport: ${JSON.stringify(moved)}`);
+      expect(t.problems.length === 0, t.problems.join('\n'));
+    } finally {
+      await t.close();
+    }
+  });
+}
+
+// --- On a phone: emulated, played with a finger ------------------------------------------------
+const phones = [['Pixel 5', 'Pixel 5'], ['iPhone 13', 'iPhone 13']];
+for (const [phone, deviceName] of phones) {
   await check(`${phone}: two quick taps on two cards turn both; a double tap on a card is a double-click`, async () => {
     const t = await openPage({ device: KnownDevices[`${deviceName} landscape`] });
     try {
@@ -774,7 +751,8 @@ await check('a browser that cannot hand a canvas to a worker: the board is drawn
   try {
     await t.page.goto(t.server.url);
     await boardShown(t.page);
-    expect(t.page.workers().length === 0, `${t.page.workers().length} workers`);
+    const runners = t.page.workers().filter((w) => /runner\.js$/.test(w.url()));
+    expect(runners.length === 0, `the runner is a worker: ${runners.map((w) => w.url())}`);
     // The canvas is the page's own here: its pixels show the card back where card 0 lies on top.
     // The board state that the page holds may be a frame or two behind what the canvas shows (a
     // card moves up to 7 px a tick): the 5 x 5 pixels at card 0's centre are looked for in the
@@ -788,7 +766,7 @@ await check('a browser that cannot hand a canvas to a worker: the board is drawn
         .getImageData(Math.round(c.x + c.w / 2) - 2, Math.round(c.y + c.h / 2) - 2, 5, 5).data;
       return [st, Array.from(d)];
     });
-    const back = await picturePixels(t.page, 'card-back.jpg', 'image/jpeg');
+    const back = await picturePixels(t.page, 'card-back.webp', 'image/webp');
     let diff = Infinity;
     for (let dy = -10; dy <= 10; ++dy) {
       for (let dx = -10; dx <= 10; ++dx) {
@@ -825,6 +803,4 @@ await check('a browser without WebAssembly: one line instead of a blank canvas',
   }
 });
 
-const failed = results.filter((r) => !r.ok);
-console.log(`${results.length - failed.length} of ${results.length} checks passed`);
-process.exit(failed.length ? 1 : 0);
+finish();
