@@ -233,7 +233,12 @@ async function mobileLoad(browser, url) {
     // card, in order.
     const seen = await probeReadings(page);
     const taps = cards.filter((c) => c).map((card, k) => ({ card, tap: seen.taps[k] }));
-    const play = { end: b.now, longTasks: seen.longTasks, turned: tapToTurned(seen, taps), rects: rectsFrom(seen, drawn),
+    // A tap's latency: the page's own measure, from the release's event time to the runner's frame
+    // that shows the card turned; the probe's reading where the page has none (a runner that is a
+    // classic blob worker, which the probe can watch from inside).
+    const measured = await page.evaluate(() => performance.getEntriesByName('tap-to-frame').map((e) => e.duration));
+    const turned = measured.length ? measured : tapToTurned(seen, taps);
+    const play = { end: b.now, longTasks: seen.longTasks, turned, rects: rectsFrom(seen, drawn),
       samples: seen.samples, workerFrames: seen.frames.length,
       motifsReady: taps.length && seen.motifs.length ? Math.max(...seen.motifs) - taps[0].tap.at : null };
     const busy = (b.metrics.TaskDuration - a.metrics.TaskDuration) / (b.metrics.Timestamp - a.metrics.Timestamp);
