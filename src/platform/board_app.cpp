@@ -11,7 +11,7 @@
 #include <string>
 
 #include "board/clock_random.h"
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 #include "platform/desktop_session.h"
 #include "platform/double_click_rule.h"
 #include "platform/font_lookup.h"

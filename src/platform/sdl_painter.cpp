@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 #include "platform/embedded_assets.h"
 #include "platform/jpeg_direct.h"
 

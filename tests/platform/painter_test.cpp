@@ -9,7 +9,7 @@
 #include <random>
 
 #include "board/board_window.h"
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 #include "platform/embedded_assets.h"
 #include "platform/font_lookup.h"
 #include "platform/jpeg_direct.h"
