@@ -54,34 +54,31 @@ void limitToVisibleDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
-// Opens the window at the laid-out size where that fits the screen's usable area, else at the
-// largest size of its aspect that fits, centred there (window_fit.h). Figures from SDL come in
-// the window's points; the fit is worked out in pixels, which differ where the system scales.
+// Opens the window at the laid-out size (times the display's scale) where that fits the screen's
+// usable area, else at the largest size of its aspect that fits, centred there (window_fit.h).
+// The window was made at the laid-out size; SDL's figures are the display's pixels.
 void fitToScreen(SDL_Window* window) {
     // The offscreen driver (tests) has no screen, only a made-up 1024 x 768 display.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::string(driver) == "offscreen") return;
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
-    SDL_GetWindowSize(window, &pointsW, &pointsH);
-    SDL_GetWindowSizeInPixels(window, &pixelsW, &pixelsH);
-    const double scale = pointsW > 0 && pixelsW > 0 ? double(pixelsW) / pointsW : 1.0;
-    const auto px = [scale](int points) { return int(std::lround(points * scale)); };
+    const double scale = displayScale(window);
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {};
     // A window not yet mapped has no frame on X11: the estimate stands in for it.
+    const auto scaled = [scale](int px) { return int(std::lround(px * scale)); };
+    FrameEdges frame{scaled(kEstimatedFrame.top), scaled(kEstimatedFrame.left),
+                     scaled(kEstimatedFrame.bottom), scaled(kEstimatedFrame.right)};
     int top = 0, left = 0, bottom = 0, right = 0;
-    FrameEdges frame{px(kEstimatedFrame.top), px(kEstimatedFrame.left), px(kEstimatedFrame.bottom),
-                     px(kEstimatedFrame.right)};
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
         (top | left | bottom | right) != 0)
-        frame = {px(top), px(left), px(bottom), px(right)};
-    const WindowFit fit =
-        fitWindow({px(usable.x), px(usable.y), px(usable.w), px(usable.h)}, frame, scale);
-    if (!fit.fitted) return;
-    const auto points = [scale](int pixels) { return int(std::lround(pixels / scale)); };
-    SDL_SetWindowSize(window, points(fit.client.w), points(fit.client.h));
-    SDL_SetWindowPosition(window, points(fit.client.x), points(fit.client.y));
+        frame = {top, left, bottom, right};
+    const WindowFit fit = fitWindow({usable.x, usable.y, usable.w, usable.h}, frame, scale);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (fit.client.w == w && fit.client.h == h) return;
+    SDL_SetWindowSize(window, fit.client.w, fit.client.h);
+    if (usable.w > 0 && usable.h > 0) SDL_SetWindowPosition(window, fit.client.x, fit.client.y);
 }
 
 // Where the laid-out client area lands in the window: unscaled at the laid-out size, otherwise
@@ -320,6 +317,12 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that activates the window also counts, as on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Windows: the game draws at each monitor's own resolution, so the system never stretches it
+    // (its manifest says the same to Windows itself). SDL's scaling to points stays off: SDL 2.26
+    // makes the window surface the size of the window in points and copies it to the screen pixel
+    // for pixel, so with it a 150 % display would show the board in the top-left two-thirds.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "0");
     limitToVisibleDrivers();
     // main() is the game's own, not SDL_main: SDL is told so (it matters on Windows only).
     SDL_SetMainReady();

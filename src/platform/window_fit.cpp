@@ -19,7 +19,16 @@ WindowFit fitWindow(ScreenRect usable, FrameEdges frame, double scale) {
 
     const int roomW = usable.w - frame.left - frame.right;
     const int roomH = usable.h - frame.top - frame.bottom;
-    if (wantW <= roomW && wantH <= roomH) return fit;
+    // Centred in the room the frame leaves; a client larger than that room keeps its title bar on
+    // the screen, at the usable area's top left.
+    const auto place = [&](int w, int h) {
+        fit.client = {usable.x + frame.left + std::max(0, (roomW - w) / 2),
+                      usable.y + frame.top + std::max(0, (roomH - h) / 2), w, h};
+    };
+    if (wantW <= roomW && wantH <= roomH) {
+        place(wantW, wantH);
+        return fit;
+    }
 
     // The side that runs out of room first sets the size, the other follows the aspect, rounded
     // down so that it stays inside.
@@ -38,13 +47,8 @@ WindowFit fitWindow(ScreenRect usable, FrameEdges frame, double scale) {
         w = kLeastW;
         h = kLeastH;
     }
-    // Centred in the room the frame leaves; a client larger than that room keeps its title bar on
-    // the screen, at the usable area's top left.
     fit.fitted = true;
-    fit.client.w = w;
-    fit.client.h = h;
-    fit.client.x = usable.x + frame.left + std::max(0, (roomW - w) / 2);
-    fit.client.y = usable.y + frame.top + std::max(0, (roomH - h) / 2);
+    place(w, h);
     return fit;
 }
 

@@ -20,10 +20,11 @@ struct FrameEdges {
 inline constexpr FrameEdges kEstimatedFrame{40, 8, 8, 8};
 
 struct WindowFit {
-    // Whether the client differs from the laid-out size at the display's scale. When it does not,
-    // the system places the window as it always has, and client.x, client.y mean nothing.
+    // Whether the client is smaller than the laid-out size at the display's scale.
     bool fitted = false;
-    ScreenRect client;  // the client area on the desktop
+    // The client area on the desktop: centred in the usable area when there is one reported;
+    // without one client.x and client.y mean nothing, and the system places the window.
+    ScreenRect client;
 };
 
 // usable: the usable area, empty when the system reports none;

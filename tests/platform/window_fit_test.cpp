@@ -24,7 +24,7 @@ struct FitCase {
     FrameEdges frame;
     double scale;
     bool fitted;
-    ScreenRect client;  // x and y only when fitted
+    ScreenRect client;  // x and y: centred in the room, checked where the area is reported
     bool frameInside;   // false only where the least size is larger than the usable area
 };
 
@@ -40,14 +40,14 @@ TEST_P(WindowFitTable, SizeAndPlace) {
     EXPECT_EQ(fit.fitted, c.fitted);
     EXPECT_EQ(fit.client.w, c.client.w);
     EXPECT_EQ(fit.client.h, c.client.h);
-    if (c.fitted) {
+    if (c.usable.w > 0 && c.usable.h > 0) {
         EXPECT_EQ(fit.client.x, c.client.x);
         EXPECT_EQ(fit.client.y, c.client.y);
     }
     // The aspect is the laid-out 1233 : 772, to within a pixel of height.
     EXPECT_LT(std::abs(fit.client.h * 1233 - fit.client.w * 772), 1233)
         << fit.client.w << " x " << fit.client.h;
-    if (fit.fitted && c.frameInside) {
+    if (c.usable.w > 0 && c.usable.h > 0 && c.frameInside) {
         EXPECT_GE(fit.client.x - c.frame.left, c.usable.x);
         EXPECT_GE(fit.client.y - c.frame.top, c.usable.y);
         EXPECT_LE(fit.client.x + fit.client.w + c.frame.right, c.usable.x + c.usable.w);
@@ -67,11 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 1366 x 768 with a 40 px taskbar: room 1350 x 689, the height decides.
         FitCase{
             "laptop_1366x728", {0, 0, 1366, 728}, kFrame100, 1.0, true, {133, 31, 1100, 689}, true},
-        FitCase{"fullhd_100", {0, 0, 1920, 1040}, kFrame100, 1.0, false, {0, 0, 1233, 772}, true},
-        FitCase{"fullhd_125", {0, 0, 1920, 1040}, kFrame125, 1.25, false, {0, 0, 1541, 965}, true},
+        FitCase{
+            "fullhd_100", {0, 0, 1920, 1040}, kFrame100, 1.0, false, {343, 145, 1233, 772}, true},
+        FitCase{
+            "fullhd_125", {0, 0, 1920, 1040}, kFrame125, 1.25, false, {189, 52, 1541, 965}, true},
         // 1850 x 1158 wanted, room 1896 x 982.
         FitCase{"fullhd_150", {0, 0, 1920, 1040}, kFrame150, 1.5, true, {176, 46, 1568, 982}, true},
-        FitCase{"qhd_150", {0, 0, 2560, 1400}, kFrame150, 1.5, false, {0, 0, 1850, 1158}, true},
+        FitCase{"qhd_150", {0, 0, 2560, 1400}, kFrame150, 1.5, false, {355, 138, 1850, 1158}, true},
         // 2466 x 1544 wanted, room 2528 x 1322.
         FitCase{"qhd_200", {0, 0, 2560, 1400}, kFrame200, 2.0, true, {224, 62, 2111, 1322}, true},
         // Room 1256 x 662.
@@ -87,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The width decides: a tall narrow screen, room 1064 x 1241.
         FitCase{"portrait", {0, 0, 1080, 1280}, kFrame100, 1.0, true, {8, 318, 1064, 666}, true},
         // Exactly the seed's size and frame: fits.
-        FitCase{"exact", {0, 0, 1249, 811}, kFrame100, 1.0, false, {0, 0, 1233, 772}, true},
+        FitCase{"exact", {0, 0, 1249, 811}, kFrame100, 1.0, false, {8, 31, 1233, 772}, true},
         FitCase{
             "one_pixel_short", {0, 0, 1249, 810}, kFrame100, 1.0, true, {9, 31, 1231, 771}, true},
         // Too small to be true: the least size, its title bar kept on the screen.
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kFrame100,
                 0.0,
                 false,
-                {0, 0, 1233, 772},
+                {343, 145, 1233, 772},
                 true}),
     [](const testing::TestParamInfo<FitCase>& row) { return row.param.name; });
 
