@@ -50,10 +50,11 @@ int quarterPoints(double points) {
     return static_cast<int>(std::lround(points * 4));
 }
 
-// A picture's part `from` scaled smoothly to w x h. A picture with a transparent colour becomes
-// one with alpha: scaled with its colour premultiplied, so that its edges fade into the board
-// rather than into the transparent colour.
-Surface scaledCopy(SDL_Surface* source, SDL_Rect from, int w, int h) {
+}  // namespace
+
+// A picture with a transparent colour becomes one with alpha: scaled with its colour
+// premultiplied, so that its edges fade into the board rather than into the transparent colour.
+Surface scaledPicture(SDL_Surface* source, SDL_Rect from, int w, int h) {
     Uint32 key = 0;
     if (SDL_GetColorKey(source, &key) != 0) {
         Surface out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format));
@@ -92,8 +93,6 @@ Surface scaledCopy(SDL_Surface* source, SDL_Rect from, int w, int h) {
     SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_BLEND);
     return out;
 }
-
-}  // namespace
 
 Surface decodePicture(Picture picture, Uint32 pixelFormat) {
     const AssetBytes bytes = pictureAsset(picture);
@@ -163,8 +162,8 @@ void BoardPainter::place(int x, int y, double scale) {
         const bool board = static_cast<Picture>(p) == Picture::Board;
         const SDL_Rect from{0, 0, board ? std::min(own->w, kClientWidthPx) : own->w,
                             board ? std::min(own->h, kClientHeightPx) : own->h};
-        scaledPictures_[p] = scaledCopy(own, from, static_cast<int>(std::lround(from.w * scale)),
-                                        static_cast<int>(std::lround(from.h * scale)));
+        scaledPictures_[p] = scaledPicture(own, from, static_cast<int>(std::lround(from.w * scale)),
+                                           static_cast<int>(std::lround(from.h * scale)));
     }
     // The faces at the scaled size: the texts are drawn, not stretched.
     if (labelFont_)

@@ -33,6 +33,10 @@ Surface decodeIcon();
 using PictureSurfaces = std::array<Surface, kPictureCount>;
 PictureSurfaces decodePictures(Uint32 pixelFormat);
 
+// A picture's part `from` scaled smoothly to w x h, as the board is drawn at a scale other than 1.
+// A picture with a transparent colour comes back ARGB with alpha, drawn by blending.
+Surface scaledPicture(SDL_Surface* picture, SDL_Rect from, int w, int h);
+
 // Opens a face at a size in points as it would be at 96 dots per inch; null if it can't.
 Font openFontAtPoints(const std::string& file, double points, int faceIndex = 0);
 
