@@ -183,6 +183,20 @@ SDL_Rect BoardPainter::toTarget(const SDL_Rect& r) const {
     return {originX_ + x0, originY_ + y0, x1 - x0, y1 - y0};
 }
 
+// A region to repaint, on the target. A scaled element's edges are rounded on their own, so one
+// may reach a pixel past the scaled rectangle it was marked in: the region takes that pixel in,
+// within the board.
+SDL_Rect BoardPainter::regionOnTarget(const SDL_Rect& r) const {
+    SDL_Rect t = toTarget(r);
+    if (scale_ == 1) return t;
+    const SDL_Rect board{originX_, originY_, static_cast<int>(std::lround(kClientWidthPx * scale_)),
+                         static_cast<int>(std::lround(kClientHeightPx * scale_))};
+    t = {t.x - 1, t.y - 1, t.w + 2, t.h + 2};
+    SDL_Rect inside{};
+    SDL_IntersectRect(&t, &board, &inside);
+    return inside;
+}
+
 SDL_Surface* BoardPainter::picture(Picture p) const {
     const int i = static_cast<int>(p);
     return scale_ == 1 ? pictures_[i].get() : scaledPictures_[i].get();
@@ -233,7 +247,7 @@ const std::vector<SDL_Rect>& BoardPainter::paint(const BoardWindow& form, SDL_Su
     }
     for (SDL_Rect& region : dirty_) {
         paintRegion(looks_, target, region);
-        region = toTarget(region);
+        region = regionOnTarget(region);
     }
     SDL_SetClipRect(target, nullptr);
     std::swap(painted_, looks_);
@@ -292,7 +306,7 @@ void BoardPainter::collectRegions() {
 // meets the scaled region, so that no rounding leaves a pixel of it out.
 void BoardPainter::paintRegion(const Looks& looks, SDL_Surface* target,
                                const SDL_Rect& layoutRegion) {
-    const SDL_Rect region = toTarget(layoutRegion);
+    const SDL_Rect region = regionOnTarget(layoutRegion);
     SDL_SetClipRect(target, &region);
     if (SDL_Surface* background = picture(Picture::Board)) {
         SDL_Rect source{region.x - originX_, region.y - originY_, region.w, region.h};

@@ -83,6 +83,7 @@ class BoardPainter {
     void markTiles(const SDL_Rect& r);
     void collectRegions();
     SDL_Rect toTarget(const SDL_Rect& r) const;
+    SDL_Rect regionOnTarget(const SDL_Rect& r) const;
     SDL_Surface* picture(Picture p) const;
     void paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region);
     void paintLabel(const SDL_Rect& r, const std::string& label, SDL_Surface* target,
