@@ -179,7 +179,11 @@ int motif(const SDL_Surface* shot, int cx, int cy, int r) {
             for (int x = x0 - r; x <= x0 + r; ++x) {
                 const int d = (x - x0) * (x - x0) + (y - y0) * (y - y0);
                 if (found >= 0 && d >= nearest) continue;
-                if (matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 9) >= 0.6 &&
+                // A sparse look first: most places miss at once (a screenshot at 150 % has
+                // twice the places and twice the samples of one at the laid-out size).
+                if (matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 27) >=
+                        0.4 &&
+                    matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 9) >= 0.6 &&
                     matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 2) >= 0.6) {
                     found = m;
                     nearest = d;
