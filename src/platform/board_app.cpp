@@ -64,7 +64,9 @@ void fitToScreen(SDL_Window* window) {
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     const double scale = displayScale(window);
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {};
+    // An empty usable area is no area at all: the whole screen stands in for it.
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        if (SDL_GetDisplayBounds(display, &usable) != 0) usable = {};
     // A window not yet mapped has no frame on X11: the estimate stands in for it.
     const auto scaled = [scale](int px) { return int(std::lround(px * scale)); };
     FrameEdges frame{scaled(kEstimatedFrame.top), scaled(kEstimatedFrame.left),
