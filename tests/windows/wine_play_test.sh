@@ -25,7 +25,7 @@ if [ "$dpi" != 96 ]; then
   wineserver -w
 fi
 # px N: N pixels of the laid-out board at the display's scale.
-px() { awk -v n="$1" -v dpi="$dpi" 'BEGIN {printf "%d", n * dpi / 96 + 0.5}'; }
+px() { awk -v n="$1" -v dpi="$dpi" 'BEGIN {printf "%d\n", n * dpi / 96 + 0.5}'; }
 # The card backs as the game draws them at that scale.
 [ "$dpi" = 96 ] || export CARD_BACK_PX=$(px 150)
 wine_start_game
