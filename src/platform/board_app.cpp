@@ -6,18 +6,20 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "board/clock_random.h"
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 #include "platform/desktop_session.h"
 #include "platform/double_click_rule.h"
 #include "platform/font_lookup.h"
 #include "platform/host.h"
 #include "platform/sdl_painter.h"
 #include "platform/system_sound.h"
+#include "platform/window_fit.h"
 
 namespace porukane {
 
@@ -52,6 +54,35 @@ void limitToVisibleDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+// Opens the window at the laid-out size (times the display's scale) where that fits the screen's
+// usable area, else at the largest size of its aspect that fits, centred there (window_fit.h).
+// The window was made at the laid-out size; SDL's figures are the display's pixels.
+void fitToScreen(SDL_Window* window) {
+    // The offscreen driver (tests) has no screen, only a made-up 1024 x 768 display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen") return;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    const double scale = displayScale(window);
+    SDL_Rect usable{};
+    // An empty usable area is no area at all: the whole screen stands in for it.
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        if (SDL_GetDisplayBounds(display, &usable) != 0) usable = {};
+    // A window not yet mapped has no frame on X11: the estimate stands in for it.
+    const auto scaled = [scale](int px) { return int(std::lround(px * scale)); };
+    FrameEdges frame{scaled(kEstimatedFrame.top), scaled(kEstimatedFrame.left),
+                     scaled(kEstimatedFrame.bottom), scaled(kEstimatedFrame.right)};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+        (top | left | bottom | right) != 0)
+        frame = {top, left, bottom, right};
+    const WindowFit fit = fitWindow({usable.x, usable.y, usable.w, usable.h}, frame, scale);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (fit.client.w == w && fit.client.h == h) return;
+    SDL_SetWindowSize(window, fit.client.w, fit.client.h);
+    if (usable.w > 0 && usable.h > 0) SDL_SetWindowPosition(window, fit.client.x, fit.client.y);
+}
+
 // Where the laid-out client area lands in the window: unscaled at the laid-out size, otherwise
 // scaled uniformly and centred, with a black letterbox.
 struct Placement {
@@ -70,6 +101,9 @@ Placement placementIn(int windowW, int windowH) {
     return {{(windowW - w) / 2, (windowH - h) / 2, w, h}, scale, false};
 }
 
+// Paints the board onto the window surface at the surface's own resolution. The surface may
+// have more pixels than the window has points (a display scaled by the system): the pointer's
+// positions come in points.
 class Presenter {
   public:
     Presenter(SDL_Window* window, BoardPainter& painter) : window_(window), painter_(painter) {}
@@ -77,38 +111,32 @@ class Presenter {
     void invalidate() { full_ = true; }
 
     PointPx toClient(int x, int y) const {
-        return {(x - placement_.rect.x) / placement_.scale,
-                (y - placement_.rect.y) / placement_.scale};
+        return {(x * pixelsPerPoint_ - placement_.rect.x) / placement_.scale,
+                (y * pixelsPerPoint_ - placement_.rect.y) / placement_.scale};
     }
 
     // Paints what changed and shows it; nothing at all when nothing visible changed.
     void present(const BoardWindow& form) {
         SDL_Surface* screen = SDL_GetWindowSurface(window_);
         if (!screen) return;
-        if (full_) placement_ = placementIn(screen->w, screen->h);
-        if (placement_.native) {
-            const auto& painted = painter_.paint(form, screen, full_);
-            if (!painted.empty())
-                SDL_UpdateWindowSurfaceRects(window_, painted.data(),
-                                             static_cast<int>(painted.size()));
-        } else {
-            if (!backbuffer_ || backbuffer_->format->format != screen->format->format) {
-                backbuffer_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidthPx, kClientHeightPx,
-                                                                 32, screen->format->format));
-                full_ = true;
-            }
-            if (!backbuffer_) return;
-            const bool repaintAll = full_;
-            const auto& painted = painter_.paint(form, backbuffer_.get(), repaintAll);
-            if (painted.empty() && !repaintAll) return;
-            if (repaintAll) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-            SDL_Rect destination = placement_.rect;
-            SDL_SoftStretchLinear(backbuffer_.get(), nullptr, screen, &destination);
-            if (repaintAll) {
-                SDL_UpdateWindowSurface(window_);
-            } else {
-                SDL_UpdateWindowSurfaceRects(window_, &placement_.rect, 1);
-            }
+        // A surface of another size (the window moved to a display of another scale) is new.
+        if (screen->w != surfaceW_ || screen->h != surfaceH_) full_ = true;
+        surfaceW_ = screen->w;
+        surfaceH_ = screen->h;
+        if (full_) {
+            placement_ = placementIn(screen->w, screen->h);
+            int pointsW = 0, pointsH = 0;
+            SDL_GetWindowSize(window_, &pointsW, &pointsH);
+            pixelsPerPoint_ = pointsW > 0 ? double(screen->w) / pointsW : 1.0;
+            painter_.place(placement_.rect.x, placement_.rect.y, placement_.scale);
+            if (!placement_.native)
+                SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        }
+        const auto& painted = painter_.paint(form, screen, full_);
+        if (full_ && !placement_.native) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (!painted.empty()) {
+            SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
         }
         full_ = false;
     }
@@ -116,8 +144,9 @@ class Presenter {
   private:
     SDL_Window* window_;
     BoardPainter& painter_;
-    Surface backbuffer_;
     Placement placement_ = placementIn(kClientWidthPx, kClientHeightPx);
+    double pixelsPerPoint_ = 1;
+    int surfaceW_ = 0, surfaceH_ = 0;
     bool full_ = true;
 };
 
@@ -290,6 +319,12 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that activates the window also counts, as on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Windows: the game draws at each monitor's own resolution, so the system never stretches it
+    // (its manifest says the same to Windows itself). SDL's scaling to points stays off: SDL 2.26
+    // makes the window surface the size of the window in points and copies it to the screen pixel
+    // for pixel, so with it a 150 % display would show the board in the top-left two-thirds.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "0");
     limitToVisibleDrivers();
     // main() is the game's own, not SDL_main: SDL is told so (it matters on Windows only).
     SDL_SetMainReady();
@@ -305,6 +340,7 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
         SDL_CreateWindow(std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                          SDL_WINDOWPOS_UNDEFINED, layout.clientPx.width, layout.clientPx.height,
                          SDL_WINDOW_HIDDEN | (windowResizable() ? SDL_WINDOW_RESIZABLE : 0)));
+    if (window) fitToScreen(window.get());
     SDL_Surface* screen = window ? SDL_GetWindowSurface(window.get()) : nullptr;
     if (!screen) {
         std::fprintf(stderr, "porukane: cannot open the window: %s\n", SDL_GetError());
@@ -355,7 +391,8 @@ bool BoardApp::handle(const SDL_Event& event) {
             return !windowDestroyedFromOutside(event);
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                 a.presenter.invalidate();
                 a.changed = true;
             }

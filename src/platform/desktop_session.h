@@ -16,4 +16,9 @@ void quietDesktopSession();
 void watchForWindowDestroyed(SDL_Window* window);
 bool windowDestroyedFromOutside(const SDL_Event& event);
 
+// How much larger than the laid-out size the window should be drawn on the display it is on: the
+// display's scale where the system has one for programs that draw at its full resolution (1.5 on
+// a Windows display at 150 %), else 1.
+double displayScale(SDL_Window* window);
+
 }  // namespace porukane

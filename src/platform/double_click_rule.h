@@ -3,7 +3,7 @@
 // reads the player's settings; linux/double_click_rule.cpp gives the classic desktop's defaults.
 #pragma once
 
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 
 namespace porukane {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 #include "platform/embedded_assets.h"
 #include "platform/jpeg_direct.h"
 
@@ -46,7 +46,53 @@ void fill(SDL_Surface* s, int x, int y, int w, int h, SDL_Color c) {
     SDL_FillRect(s, &r, mapColour(s, c));
 }
 
+int quarterPoints(double points) {
+    return static_cast<int>(std::lround(points * 4));
+}
+
 }  // namespace
+
+// A picture with a transparent colour becomes one with alpha: scaled with its colour
+// premultiplied, so that its edges fade into the board rather than into the transparent colour.
+Surface scaledPicture(SDL_Surface* source, SDL_Rect from, int w, int h) {
+    Uint32 key = 0;
+    if (SDL_GetColorKey(source, &key) != 0) {
+        Surface out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format));
+        if (!out || SDL_SoftStretchLinear(source, &from, out.get(), nullptr) != 0) return nullptr;
+        SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_NONE);
+        return out;
+    }
+    Uint8 kr = 0, kg = 0, kb = 0;
+    SDL_GetRGB(key, source->format, &kr, &kg, &kb);
+    const Uint32 keyRgb = Uint32{kr} << 16 | Uint32{kg} << 8 | kb;
+    // Copied as it is, the transparent colour included, then made alpha.
+    SDL_SetColorKey(source, SDL_FALSE, 0);
+    Surface argb(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_SetColorKey(source, SDL_TRUE, key);
+    SDL_SetSurfaceRLE(source, 1);
+    if (!argb) return nullptr;
+    for (int y = 0; y < argb->h; ++y) {
+        Uint32* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            row[x] = (row[x] & 0xFFFFFF) == keyRgb ? 0 : row[x] | 0xFF000000;
+    }
+    Surface out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out || SDL_SoftStretchLinear(argb.get(), &from, out.get(), nullptr) != 0) return nullptr;
+    for (int y = 0; y < out->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x) {
+            const Uint32 a = row[x] >> 24;
+            if (a == 0 || a == 255) continue;
+            auto channel = [&](int shift) {
+                return std::min<Uint32>(255, (((row[x] >> shift) & 0xFF) * 255 + a / 2) / a);
+            };
+            row[x] = a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+        }
+    }
+    SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_BLEND);
+    return out;
+}
 
 Surface decodePicture(Picture picture, Uint32 pixelFormat) {
     const AssetBytes bytes = pictureAsset(picture);
@@ -88,16 +134,73 @@ PictureSurfaces decodePictures(Uint32 pixelFormat) {
 
 Font openFontAtPoints(const std::string& file, double points, int faceIndex) {
     // TTF takes whole points; quarter points at 96 dpi are whole points at 24 dpi.
-    const int quarterPoints = static_cast<int>(std::lround(points * 4));
-    return Font(TTF_OpenFontIndexDPI(file.c_str(), quarterPoints, faceIndex, 24, 24));
+    return Font(TTF_OpenFontIndexDPI(file.c_str(), quarterPoints(points), faceIndex, 24, 24));
 }
 
 BoardPainter::BoardPainter(const Layout& layout, PictureSurfaces pictures, Font labelFont,
                            Font scoreFont)
     : pictures_(std::move(pictures)),
+      labelPoints_(layout.Label.fontPoints),
+      scorePoints_(layout.SCORE.fontPoints),
       labelFont_(std::move(labelFont)),
       scoreFont_(std::move(scoreFont)),
       textColour_{layout.textColour.r, layout.textColour.g, layout.textColour.b, 255} {}
+
+void BoardPainter::place(int x, int y, double scale) {
+    if (!(scale > 0)) scale = 1;
+    if (x == originX_ && y == originY_ && scale == scale_) return;
+    originX_ = x;
+    originY_ = y;
+    placed_ = false;
+    if (scale == scale_) return;
+    scale_ = scale;
+    for (int p = 0; p < kPictureCount; ++p) {
+        scaledPictures_[p].reset();
+        SDL_Surface* own = pictures_[p].get();
+        if (scale == 1 || !own) continue;
+        // The board only as far as the client reaches, to the size the client is scaled to.
+        const bool board = static_cast<Picture>(p) == Picture::Board;
+        const SDL_Rect from{0, 0, board ? std::min(own->w, kClientWidthPx) : own->w,
+                            board ? std::min(own->h, kClientHeightPx) : own->h};
+        scaledPictures_[p] = scaledPicture(own, from, static_cast<int>(std::lround(from.w * scale)),
+                                           static_cast<int>(std::lround(from.h * scale)));
+    }
+    // The faces at the scaled size: the texts are drawn, not stretched.
+    if (labelFont_)
+        TTF_SetFontSizeDPI(labelFont_.get(), quarterPoints(labelPoints_ * scale), 24, 24);
+    if (scoreFont_)
+        TTF_SetFontSizeDPI(scoreFont_.get(), quarterPoints(scorePoints_ * scale), 24, 24);
+    labelText_.reset();
+    scoreText_.reset();
+}
+
+SDL_Rect BoardPainter::toTarget(const SDL_Rect& r) const {
+    if (scale_ == 1) return {r.x + originX_, r.y + originY_, r.w, r.h};
+    const int x0 = static_cast<int>(std::lround(r.x * scale_));
+    const int y0 = static_cast<int>(std::lround(r.y * scale_));
+    const int x1 = static_cast<int>(std::lround((r.x + r.w) * scale_));
+    const int y1 = static_cast<int>(std::lround((r.y + r.h) * scale_));
+    return {originX_ + x0, originY_ + y0, x1 - x0, y1 - y0};
+}
+
+// A region to repaint, on the target. A scaled element's edges are rounded on their own, so one
+// may reach a pixel past the scaled rectangle it was marked in: the region takes that pixel in,
+// within the board.
+SDL_Rect BoardPainter::regionOnTarget(const SDL_Rect& r) const {
+    SDL_Rect t = toTarget(r);
+    if (scale_ == 1) return t;
+    const SDL_Rect board{originX_, originY_, static_cast<int>(std::lround(kClientWidthPx * scale_)),
+                         static_cast<int>(std::lround(kClientHeightPx * scale_))};
+    t = {t.x - 1, t.y - 1, t.w + 2, t.h + 2};
+    SDL_Rect inside{};
+    SDL_IntersectRect(&t, &board, &inside);
+    return inside;
+}
+
+SDL_Surface* BoardPainter::picture(Picture p) const {
+    const int i = static_cast<int>(p);
+    return scale_ == 1 ? pictures_[i].get() : scaledPictures_[i].get();
+}
 
 void BoardPainter::looksOf(const BoardWindow& form, Looks& looks) const {
     // Assigned in place: the texts keep their storage from frame to frame.
@@ -126,6 +229,8 @@ const std::vector<SDL_Rect>& BoardPainter::paint(const BoardWindow& form, SDL_Su
                                                  bool full) {
     looksOf(form, looks_);
     dirty_.clear();
+    if (!placed_) full = true;
+    placed_ = true;
     if (full) {
         dirty_.push_back({0, 0, kClientWidthPx, kClientHeightPx});
     } else {
@@ -140,7 +245,10 @@ const std::vector<SDL_Rect>& BoardPainter::paint(const BoardWindow& form, SDL_Su
         }
         if (any) collectRegions();
     }
-    for (const SDL_Rect& region : dirty_) paintRegion(looks_, target, region);
+    for (SDL_Rect& region : dirty_) {
+        paintRegion(looks_, target, region);
+        region = regionOnTarget(region);
+    }
     SDL_SetClipRect(target, nullptr);
     std::swap(painted_, looks_);
     return dirty_;
@@ -194,24 +302,37 @@ void BoardPainter::collectRegions() {
     for (const Run& r : runs_) close(r);
 }
 
-void BoardPainter::paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region) {
+// Everything is worked out on the target: an element is painted wherever its scaled rectangle
+// meets the scaled region, so that no rounding leaves a pixel of it out.
+void BoardPainter::paintRegion(const Looks& looks, SDL_Surface* target,
+                               const SDL_Rect& layoutRegion) {
+    const SDL_Rect region = regionOnTarget(layoutRegion);
     SDL_SetClipRect(target, &region);
-    if (SDL_Surface* background = pictures_[static_cast<int>(Picture::Board)].get()) {
-        SDL_Rect source = region;
+    if (SDL_Surface* background = picture(Picture::Board)) {
+        SDL_Rect source{region.x - originX_, region.y - originY_, region.w, region.h};
         SDL_Rect destination = region;
         SDL_BlitSurface(background, &source, target, &destination);
     }
-    if (looks[kLabelLook].visible && intersects(looks[kLabelLook].rect, region))
-        paintLabel(looks[kLabelLook], target, region);
-    if (looks[kScoreLook].visible && intersects(looks[kScoreLook].rect, region))
-        paintScoreBox(looks[kScoreLook], target, region);
+    for (int k : {kLabelLook, kScoreLook}) {
+        const Look& look = looks[k];
+        if (!look.visible) continue;
+        const SDL_Rect r = toTarget(look.rect);
+        if (!intersects(r, region)) continue;
+        if (k == kLabelLook) {
+            paintLabel(r, look.text, target, region);
+        } else {
+            paintScoreBox(r, look.text, target, region);
+        }
+    }
     for (int k = kFirstCardLook; k <= kClearLook; ++k) {
         const Look& look = looks[k];
-        if (!look.visible || !intersects(look.rect, region)) continue;
-        if (SDL_Surface* picture = pictures_[static_cast<int>(look.picture)].get()) {
-            SDL_Rect destination = look.rect;
-            SDL_BlitSurface(picture, nullptr, target, &destination);
-        }
+        if (!look.visible) continue;
+        SDL_Surface* drawn = picture(look.picture);
+        if (!drawn) continue;
+        SDL_Rect destination{originX_ + static_cast<int>(std::lround(look.rect.x * scale_)),
+                             originY_ + static_cast<int>(std::lround(look.rect.y * scale_)),
+                             drawn->w, drawn->h};
+        if (intersects(destination, region)) SDL_BlitSurface(drawn, nullptr, target, &destination);
     }
 }
 
@@ -225,41 +346,43 @@ SDL_Surface* BoardPainter::textSurface(TTF_Font* font, const std::string& text, 
     return cache.get();
 }
 
-void BoardPainter::paintLabel(const Look& look, SDL_Surface* target, const SDL_Rect& region) {
+void BoardPainter::paintLabel(const SDL_Rect& r, const std::string& label, SDL_Surface* target,
+                              const SDL_Rect& region) {
     // The label is transparent: only its text covers the board, clipped to the label.
     SDL_Rect clip;
-    if (!SDL_IntersectRect(&look.rect, &region, &clip)) return;
-    if (SDL_Surface* text =
-            textSurface(labelFont_.get(), look.text, labelText_, labelCachedText_)) {
+    if (!SDL_IntersectRect(&r, &region, &clip)) return;
+    if (SDL_Surface* text = textSurface(labelFont_.get(), label, labelText_, labelCachedText_)) {
         SDL_SetClipRect(target, &clip);
-        SDL_Rect destination = look.rect;
+        SDL_Rect destination = r;
         SDL_BlitSurface(text, nullptr, target, &destination);
         SDL_SetClipRect(target, &region);
     }
 }
 
-void BoardPainter::paintScoreBox(const Look& look, SDL_Surface* target, const SDL_Rect& region) {
-    const SDL_Rect& r = look.rect;
-    // A white box with a sunken border, drawn the same while disabled.
+void BoardPainter::paintScoreBox(const SDL_Rect& r, const std::string& score, SDL_Surface* target,
+                                 const SDL_Rect& region) {
+    // A white box with a sunken border, drawn the same while disabled; each ring of the border is
+    // a pixel at the laid-out size, as many whole pixels scaled.
+    const int p = std::max(1, static_cast<int>(std::lround(scale_)));
     fill(target, r.x, r.y, r.w, r.h, {255, 255, 255, 255});
-    fill(target, r.x, r.y, r.w, 1, kShadowOuter);
-    fill(target, r.x, r.y, 1, r.h, kShadowOuter);
-    fill(target, r.x + 1, r.y + 1, r.w - 2, 1, kShadowInner);
-    fill(target, r.x + 1, r.y + 1, 1, r.h - 2, kShadowInner);
-    fill(target, r.x, r.y + r.h - 1, r.w, 1, kLightOuter);
-    fill(target, r.x + r.w - 1, r.y, 1, r.h, kLightOuter);
-    fill(target, r.x + 1, r.y + r.h - 2, r.w - 2, 1, kLightInner);
-    fill(target, r.x + r.w - 2, r.y + 1, 1, r.h - 2, kLightInner);
+    fill(target, r.x, r.y, r.w, p, kShadowOuter);
+    fill(target, r.x, r.y, p, r.h, kShadowOuter);
+    fill(target, r.x + p, r.y + p, r.w - 2 * p, p, kShadowInner);
+    fill(target, r.x + p, r.y + p, p, r.h - 2 * p, kShadowInner);
+    fill(target, r.x, r.y + r.h - p, r.w, p, kLightOuter);
+    fill(target, r.x + r.w - p, r.y, p, r.h, kLightOuter);
+    fill(target, r.x + p, r.y + r.h - 2 * p, r.w - 2 * p, p, kLightInner);
+    fill(target, r.x + r.w - 2 * p, r.y + p, p, r.h - 2 * p, kLightInner);
 
-    SDL_Surface* text = textSurface(scoreFont_.get(), look.text, scoreText_, scoreCachedText_);
+    SDL_Surface* text = textSurface(scoreFont_.get(), score, scoreText_, scoreCachedText_);
     if (!text) return;
-    const SDL_Rect inner{r.x + kScoreBorderPx, r.y + kScoreBorderPx, r.w - 2 * kScoreBorderPx,
-                         r.h - 2 * kScoreBorderPx};
+    const int border = kScoreBorderPx * p;
+    const SDL_Rect inner{r.x + border, r.y + border, r.w - 2 * border, r.h - 2 * border};
     SDL_Rect clip;
     if (!SDL_IntersectRect(&inner, &region, &clip)) return;
     SDL_SetClipRect(target, &clip);
     // Left-aligned, centred in the box's height.
-    SDL_Rect destination{inner.x + kScoreTextInsetPx, inner.y + (inner.h - text->h) / 2, 0, 0};
+    SDL_Rect destination{inner.x + kScoreTextInsetPx * p, inner.y + (inner.h - text->h) / 2, 0, 0};
     SDL_BlitSurface(text, nullptr, target, &destination);
     SDL_SetClipRect(target, &region);
 }

@@ -33,6 +33,10 @@ Surface decodeIcon();
 using PictureSurfaces = std::array<Surface, kPictureCount>;
 PictureSurfaces decodePictures(Uint32 pixelFormat);
 
+// A picture's part `from` scaled smoothly to w x h, as the board is drawn at a scale other than 1.
+// A picture with a transparent colour comes back ARGB with alpha, drawn by blending.
+Surface scaledPicture(SDL_Surface* picture, SDL_Rect from, int w, int h);
+
 // Opens a face at a size in points as it would be at 96 dots per inch; null if it can't.
 Font openFontAtPoints(const std::string& file, double points, int faceIndex = 0);
 
@@ -41,8 +45,15 @@ class BoardPainter {
     // The fonts may be null: the texts are then left out.
     BoardPainter(const Layout& layout, PictureSurfaces pictures, Font labelFont, Font scoreFont);
 
-    // Paints onto target (laid-out client size) what changed since the last call, or everything
-    // when full is set, and returns the rectangles painted: none when nothing visible changed.
+    // Where the board goes on the target: its top-left corner and its scale. At 1 every element
+    // is drawn from its own picture, pixel for pixel; at any other scale from a copy of the
+    // picture smoothly scaled once, and the texts from the face at the scaled size, so that the
+    // board is drawn at the target's own resolution. The next paint paints everything.
+    void place(int x, int y, double scale);
+
+    // Paints onto target what changed since the last call, or everything when full is set, and
+    // returns the target's rectangles painted: none when nothing visible changed. At the scale
+    // of 1 at 0,0 the target is the laid-out client size.
     const std::vector<SDL_Rect>& paint(const BoardWindow& form, SDL_Surface* target, bool full);
 
   private:
@@ -71,13 +82,23 @@ class BoardPainter {
     void looksOf(const BoardWindow& form, Looks& looks) const;
     void markTiles(const SDL_Rect& r);
     void collectRegions();
+    SDL_Rect toTarget(const SDL_Rect& r) const;
+    SDL_Rect regionOnTarget(const SDL_Rect& r) const;
+    SDL_Surface* picture(Picture p) const;
     void paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region);
-    void paintLabel(const Look& look, SDL_Surface* target, const SDL_Rect& region);
-    void paintScoreBox(const Look& look, SDL_Surface* target, const SDL_Rect& region);
+    void paintLabel(const SDL_Rect& r, const std::string& label, SDL_Surface* target,
+                    const SDL_Rect& region);
+    void paintScoreBox(const SDL_Rect& r, const std::string& score, SDL_Surface* target,
+                       const SDL_Rect& region);
     SDL_Surface* textSurface(TTF_Font* font, const std::string& text, Surface& cache,
                              std::string& cachedText);
 
     PictureSurfaces pictures_;
+    PictureSurfaces scaledPictures_;  // empty at the scale of 1
+    int originX_ = 0, originY_ = 0;
+    double scale_ = 1;
+    bool placed_ = true;  // false: place() changed something since the last paint
+    double labelPoints_, scorePoints_;
     Font labelFont_;
     Font scoreFont_;
     SDL_Color textColour_;

@@ -12,6 +12,8 @@
 //   card_finder track SHOT CARD-BACK R X Y... as near, for each (X, Y): one line each, the centre
 //                                            found or "X Y" unchanged when none lies within R px
 // SHOT is a PNG of the window (ImageMagick's import); CARD-BACK the game's committed picture.
+// With CARD_BACK_PX=N in the environment the card back is looked for at N x N px, scaled as the
+// game scales its pictures for a window of another size (SDL's linear stretch).
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -63,7 +65,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Surface shot = loadRgb(argv[2]);
-    const Surface back = loadRgb(argv[3]);
+    Surface back = loadRgb(argv[3]);
+    if (const char* px = std::getenv("CARD_BACK_PX")) {
+        const int n = std::atoi(px);
+        Surface wide(SDL_ConvertSurfaceFormat(back.get(), SDL_PIXELFORMAT_XRGB8888, 0));
+        Surface scaled(SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_XRGB8888));
+        if (n <= 0 || !wide || !scaled ||
+            SDL_SoftStretchLinear(wide.get(), nullptr, scaled.get(), nullptr) != 0) {
+            std::fprintf(stderr, "card_finder: cannot scale the card back to %s px\n", px);
+            return 2;
+        }
+        back.reset(SDL_ConvertSurfaceFormat(scaled.get(), SDL_PIXELFORMAT_RGB24, 0));
+    }
     if (std::strcmp(argv[1], "find") == 0 && (argc == 4 || argc % 2 == 1)) {
         // Cards to keep clear of: CLEAR px around each of their centres, both ways.
         const int keepClear = argc > 4 ? std::atoi(argv[4]) : 0;

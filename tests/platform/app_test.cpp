@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "board/form_load.h"
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 #include "motion/timer_timer.h"
 #include "platform/board_app.h"
 #include "rules/box_click.h"

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "board/board_window.h"
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 #include "platform/embedded_assets.h"
 #include "platform/font_lookup.h"
 #include "platform/jpeg_direct.h"
@@ -311,8 +311,23 @@ TEST_F(PainterTest, HeapedElementsShowInStackOrder) {
 }
 
 // Many frames of drifting, turning and taking, each repainted only where it changed, must end as
-// the same picture that one full repaint makes.
-TEST_F(PainterTest, RepaintingOnlyChangesMatchesAFullRepaint) {
+// the same picture that one full repaint makes: at the laid-out size, and with the board scaled
+// into a window of another size, where each element's scaled edges are rounded on their own.
+struct Placed {
+    double scale;
+    int x, y, screenW, screenH;
+};
+
+class RepaintTest : public PainterTest, public testing::WithParamInterface<Placed> {};
+
+TEST_P(RepaintTest, RepaintingOnlyChangesMatchesAFullRepaint) {
+    const Placed where = GetParam();
+    const auto makeTarget = [&where] {
+        return Surface(
+            SDL_CreateRGBSurfaceWithFormat(0, where.screenW, where.screenH, 32, kFormat));
+    };
+    screen = makeTarget();
+    painter->place(where.x, where.y, where.scale);
     std::mt19937 rng(20261213);
     std::uniform_real_distribution<float> step(-7, 7), left(0, 1000), top(0, 600);
     for (int i = 0; i < kCardCount; ++i) {
@@ -321,7 +336,8 @@ TEST_F(PainterTest, RepaintingOnlyChangesMatchesAFullRepaint) {
     }
     painter->paint(form, screen.get(), true);
     const std::unique_ptr<BoardPainter> fullPainter = makePainter();
-    Surface full = makeScreen();
+    fullPainter->place(where.x, where.y, where.scale);
+    Surface full = makeTarget();
     for (int frame = 0; frame < 200; ++frame) {
         for (int i = 0; i < kCardCount; ++i) {
             form.box[i].left = std::clamp(form.box[i].left + step(rng), 0.f, 1000.f);
@@ -346,9 +362,64 @@ TEST_F(PainterTest, RepaintingOnlyChangesMatchesAFullRepaint) {
         painter->paint(form, screen.get(), false);
         if (frame % 25 != 24 && frame != 199) continue;
         fullPainter->paint(form, full.get(), true);
-        ASSERT_EQ(0, std::memcmp(screen->pixels, full->pixels, size_t(screen->pitch) * screen->h))
-            << "frame " << frame;
+        int differ = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < where.screenH; ++y)
+            for (int x = 0; x < where.screenW; ++x)
+                if (pixelAt(screen.get(), x, y) != pixelAt(full.get(), x, y) && differ++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+        ASSERT_EQ(differ, 0) << "frame " << frame << ": the first at " << firstX << "," << firstY;
     }
+}
+
+void PrintTo(const Placed& p, std::ostream* os) {
+    *os << p.screenW << "x" << p.screenH << " at " << p.x << "," << p.y << ", scale " << p.scale;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, RepaintTest,
+    testing::Values(Placed{1.0, 0, 0, kClientWidthPx, kClientHeightPx},
+                    // Fitted to a 1366 x 768 screen's work area, and to 150 % on a 1080p one.
+                    Placed{1086.0 / kClientWidthPx, 0, 0, 1086, 680},
+                    Placed{1664.0 / kClientWidthPx, 0, 0, 1664, 1042},
+                    Placed{1.5, 0, 0, 1850, 1158},
+                    // Letterboxed in a window of another shape.
+                    Placed{1000.0 / kClientWidthPx, 0, 186, 1000, 1000}));
+
+// At another scale every picture is drawn scaled smoothly, and the texts from the face at the
+// scaled size: the score's digits are as tall as the scale makes them, not stretched or cut.
+TEST_F(PainterTest, ScaledBoardDrawsItsTextsInTheScaledFace) {
+    constexpr double kScale = 1.5;
+    Surface big(SDL_CreateRGBSurfaceWithFormat(0, 1850, 1158, 32, kFormat));
+    painter->place(0, 0, kScale);
+    painter->paint(form, big.get(), true);
+    painter->place(0, 0, 1);
+    painter->paint(form, screen.get(), true);
+    // The rows of the score box holding pure blue (the text's colour) pixels.
+    const auto textRows = [](const SDL_Surface* s, SDL_Rect box) {
+        int first = -1, last = -1;
+        for (int y = box.y; y < box.y + box.h; ++y)
+            for (int x = box.x; x < box.x + box.w; ++x) {
+                const SDL_Color c = colourAt(s, x, y);
+                if (c.b > 200 && c.r < 80 && c.g < 80) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+            }
+        return last - first + 1;
+    };
+    const RectPx box = elementRectPx(form.SCORE);
+    const SDL_Rect at1{int(box.x), int(box.y), int(box.w), int(box.h)};
+    const SDL_Rect at15{int(std::lround(box.x * kScale)), int(std::lround(box.y * kScale)),
+                        int(std::lround(box.w * kScale)), int(std::lround(box.h * kScale))};
+    const int rows1 = textRows(screen.get(), at1), rows15 = textRows(big.get(), at15);
+    ASSERT_GT(rows1, 8);
+    EXPECT_NEAR(rows15, rows1 * kScale, 2) << rows1 << " rows at 1, " << rows15 << " at 1.5";
+    // The board's own pixels around the cards are the board scaled, not black or left over.
+    const SDL_Color corner = colourAt(big.get(), 1845, 1150);
+    EXPECT_GT(corner.b, 100);
 }
 
 }  // namespace

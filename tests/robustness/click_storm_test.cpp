@@ -10,7 +10,7 @@
 #include <optional>
 #include <random>
 
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 #include "watched_handlers.h"
 
 namespace porukane::robustness {

@@ -10,11 +10,14 @@
 //   board_reader banner SHOT             succeeds when the banner shows
 //   board_reader texts SHOT FACE...      prints the score shown and the face it is drawn in, and
 //                                        succeeds when "SCORE" and the score match that face
-// SHOT is a PNG of the window's client area (ImageMagick's import).
+// SHOT is a PNG of the window's client area (ImageMagick's import), at the laid-out size or at any
+// other: the board is then looked for as the game draws it in a window of that size, scaled
+// uniformly and centred, the pictures scaled the game's way and the texts in the scaled face.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +34,46 @@ namespace porukane {
 namespace {
 
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB24;
+// The transparent colour of a scaled picture's copy: pixels the game blends with what lies below.
+constexpr SDL_Color kSeeThrough{255, 0, 255, 255};
+
+// Where the board lies in the shot: its top-left corner and its scale, as the game places it.
+struct View {
+    double scale = 1;
+    int x = 0, y = 0;
+};
+View view;
+
+int scaled(double px) {
+    return static_cast<int>(std::lround(px * view.scale));
+}
+
+// A picture as the shot shows it, in kFormat: the game's own at the laid-out size; otherwise
+// scaled as the game scales it, with the pixels it blends made transparent.
+Surface reference(Picture p) {
+    if (view.scale == 1) return decodePicture(p, kFormat);
+    Surface own = decodePicture(p, SDL_PIXELFORMAT_XRGB8888);
+    if (!own) return nullptr;
+    const bool board = p == Picture::Board;
+    const SDL_Rect from{0, 0, board ? std::min(own->w, kClientWidthPx) : own->w,
+                        board ? std::min(own->h, kClientHeightPx) : own->h};
+    Surface drawn = scaledPicture(own.get(), from, scaled(from.w), scaled(from.h));
+    if (!drawn) return nullptr;
+    if (drawn->format->Amask) {
+        for (int y = 0; y < drawn->h; ++y) {
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(drawn->pixels) + y * drawn->pitch);
+            for (int x = 0; x < drawn->w; ++x)
+                if (row[x] >> 24 != 255) row[x] = 0xFF000000 | kSeeThrough.r << 16 | kSeeThrough.b;
+        }
+        SDL_SetSurfaceBlendMode(drawn.get(), SDL_BLENDMODE_NONE);
+    }
+    Surface out(SDL_ConvertSurfaceFormat(drawn.get(), kFormat, 0));
+    if (out && drawn->format->Amask)
+        SDL_SetColorKey(out.get(), SDL_TRUE,
+                        SDL_MapRGB(out->format, kSeeThrough.r, kSeeThrough.g, kSeeThrough.b));
+    return out;
+}
 
 Surface loadShot(const char* path) {
     Surface loaded(IMG_Load(path));
@@ -39,10 +82,11 @@ Surface loadShot(const char* path) {
         std::exit(2);
     }
     Surface shot(SDL_ConvertSurfaceFormat(loaded.get(), kFormat, 0));
+    // The game's placement: scaled uniformly to the window, centred.
     if (shot->w != kClientWidthPx || shot->h != kClientHeightPx) {
-        std::fprintf(stderr, "board_reader: %s is %d x %d, not the client area\n", path, shot->w,
-                     shot->h);
-        std::exit(2);
+        view.scale = std::min(double(shot->w) / kClientWidthPx, double(shot->h) / kClientHeightPx);
+        view.x = (shot->w - std::max(1, int(kClientWidthPx * view.scale))) / 2;
+        view.y = (shot->h - std::max(1, int(kClientHeightPx * view.scale))) / 2;
     }
     return shot;
 }
@@ -83,20 +127,22 @@ double matchShare(const SDL_Surface* shot, const SDL_Surface* picture, int x, in
 }
 
 int board(const SDL_Surface* shot) {
-    const Surface picture = decodePicture(Picture::Board, kFormat);
+    const Surface picture = reference(Picture::Board);
+    const int w = std::min(picture->w, shot->w - view.x),
+              h = std::min(picture->h, shot->h - view.y);
     long same = 0;
-    for (int y = 0; y < shot->h; ++y)
-        for (int x = 0; x < shot->w; ++x)
-            if (near(pixel(shot, x, y), pixel(picture.get(), x, y))) ++same;
-    const double share = double(same) / (long(shot->w) * shot->h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (near(pixel(shot, view.x + x, view.y + y), pixel(picture.get(), x, y))) ++same;
+    const double share = double(same) / (long(w) * h);
     std::printf("%.0f%% of the window shows the board picture\n", share * 100);
     // Twenty cards of 150 x 150 px cover at most 47% of it; the score box a little more.
     return share >= 0.45 ? 0 : 1;
 }
 
 int backs(const SDL_Surface* shot) {
-    const Surface back = decodePicture(Picture::CardBack, kFormat);
-    constexpr int kCorner = 24;
+    const Surface back = reference(Picture::CardBack);
+    const int kCorner = scaled(24);
     const int w = back->w, h = back->h;
     const int corners[4][2] = {
         {0, 0}, {w - kCorner, 0}, {0, h - kCorner}, {w - kCorner, h - kCorner}};
@@ -121,20 +167,23 @@ int backs(const SDL_Surface* shot) {
 }
 
 int motif(const SDL_Surface* shot, int cx, int cy, int r) {
-    const Surface back = decodePicture(Picture::CardBack, kFormat);
+    const Surface back = reference(Picture::CardBack);
     const int x0 = cx - back->w / 2, y0 = cy - back->h / 2;
     // The nearest match: another card face up close by must not be taken for this one. A card
     // that drifted under another may show only part of its motif: most of it is enough, the five
     // motifs differ in every colour.
     int found = -1, nearest = 0, foundX = 0, foundY = 0, foundW = 0, foundH = 0;
     for (int m = 0; m < kMotifCount; ++m) {
-        const Surface picture =
-            decodePicture(static_cast<Picture>(int(Picture::Stocking) + m), kFormat);
+        const Surface picture = reference(static_cast<Picture>(int(Picture::Stocking) + m));
         for (int y = y0 - r; y <= y0 + r; ++y)
             for (int x = x0 - r; x <= x0 + r; ++x) {
                 const int d = (x - x0) * (x - x0) + (y - y0) * (y - y0);
                 if (found >= 0 && d >= nearest) continue;
-                if (matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 9) >= 0.6 &&
+                // A sparse look first: most places miss at once (a screenshot at 150 % has
+                // twice the places and twice the samples of one at the laid-out size).
+                if (matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 27) >=
+                        0.4 &&
+                    matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 9) >= 0.6 &&
                     matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 2) >= 0.6) {
                     found = m;
                     nearest = d;
@@ -156,32 +205,42 @@ int motif(const SDL_Surface* shot, int cx, int cy, int r) {
 
 int banner(const SDL_Surface* shot) {
     const BoardWindow form{boardLayout()};
-    const Surface picture = decodePicture(Picture::Banner, kFormat);
+    const Surface picture = reference(Picture::Banner);
     const double share = matchShare(
-        shot, picture.get(), int(std::lround(boardToPixelsX(form.Clear.left))),
-        int(std::lround(boardToPixelsY(form.Clear.top))), 0, 0, picture->w, picture->h, 2);
+        shot, picture.get(), view.x + scaled(double(std::lround(boardToPixelsX(form.Clear.left)))),
+        view.y + scaled(double(std::lround(boardToPixelsY(form.Clear.top)))), 0, 0, picture->w,
+        picture->h, 2);
     std::printf("%.0f%% of the banner shows\n", share * 100);
     return share >= 0.98 ? 0 : 1;
 }
 
-// Pixels of the rectangle where the shot and the painted board differ clearly.
+// Pixels of the rectangle where the shot and the painted board (XRGB8888) differ clearly.
 int differing(const SDL_Surface* shot, const SDL_Surface* painted, const SDL_Rect& r) {
     int count = 0;
     for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x)
-            if (!near(pixel(shot, x, y), pixel(painted, x, y), 48)) ++count;
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const Uint32 p =
+                static_cast<const Uint32*>(painted->pixels)[y * painted->pitch / 4 + x];
+            const Uint8 rgb[3] = {Uint8(p >> 16), Uint8(p >> 8), Uint8(p)};
+            if (!near(pixel(shot, x, y), rgb, 48)) ++count;
+        }
     return count;
 }
 
 int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
     if (TTF_Init() != 0) return 2;
     const Layout& layout = boardLayout();
-    const SDL_Rect label{layout.Label.leftPx, layout.Label.topPx, layout.Label.sizePx.width,
-                         layout.Label.sizePx.height};
-    const SDL_Rect score{layout.SCORE.leftPx, layout.SCORE.topPx, layout.SCORE.sizePx.width,
-                         layout.SCORE.sizePx.height};
+    // The elements' rectangles where the game draws them at the view's scale.
+    const auto drawnAt = [](int x, int y, int w, int h) {
+        const int x0 = scaled(x), y0 = scaled(y);
+        return SDL_Rect{view.x + x0, view.y + y0, scaled(x + w) - x0, scaled(y + h) - y0};
+    };
+    const SDL_Rect label = drawnAt(layout.Label.leftPx, layout.Label.topPx,
+                                   layout.Label.sizePx.width, layout.Label.sizePx.height);
+    const SDL_Rect score = drawnAt(layout.SCORE.leftPx, layout.SCORE.topPx,
+                                   layout.SCORE.sizePx.width, layout.SCORE.sizePx.height);
     Surface painted(
-        SDL_CreateRGBSurfaceWithFormat(0, kClientWidthPx, kClientHeightPx, 24, kFormat));
+        SDL_CreateRGBSurfaceWithFormat(0, shot->w, shot->h, 32, SDL_PIXELFORMAT_XRGB8888));
 
     struct Best {
         int differing = std::numeric_limits<int>::max();
@@ -189,9 +248,10 @@ int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
     } best, second;
     int labelDiffering = 0;
     for (const std::string& face : faces) {
-        BoardPainter painter(layout, decodePictures(kFormat),
+        BoardPainter painter(layout, decodePictures(SDL_PIXELFORMAT_XRGB8888),
                              openFontAtPoints(face, layout.Label.fontPoints),
                              openFontAtPoints(face, layout.SCORE.fontPoints));
+        painter.place(view.x, view.y, view.scale);
         BoardWindow form{layout};
         for (auto& card : form.box) card.visible = false;
         bool full = true;  // after the first, each paint redraws just the score box

@@ -1,8 +1,8 @@
-// Reads back the resources windres compiles from src/platform/windows/porukane.rc (the icon and
-// the version information porukane.exe carries on Windows) and checks them field by field.
-// The .res file and the VS_VERSIONINFO tree are read by hand, with nothing from Windows.
-// PORUKANE_EXE in the environment names a linked ぽるかね.exe to read instead: its resource
-// section holds the same resources, in a directory tree instead of a list.
+// Reads back the resources windres compiles from src/platform/windows/porukane.rc (the icon, the
+// application manifest and the version information porukane.exe carries on Windows) and checks them
+// field by field. The .res file and the VS_VERSIONINFO tree are read by hand, with nothing from
+// Windows. PORUKANE_EXE in the environment names a linked ぽるかね.exe to read instead: its
+// resource section holds the same resources, in a directory tree instead of a list.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -211,8 +212,9 @@ const Resource& find(std::uint16_t type, std::uint16_t name) {
     return *it;
 }
 
-constexpr std::uint16_t RT_ICON = 3, RT_GROUP_ICON = 14, RT_VERSION = 16;
+constexpr std::uint16_t RT_ICON = 3, RT_GROUP_ICON = 14, RT_VERSION = 16, RT_MANIFEST = 24;
 constexpr std::uint16_t ICON_GROUP = 1, ICON_IMAGE = 30001, VERSION_INFO = 1;
+constexpr std::uint16_t CREATEPROCESS_MANIFEST = 1;
 constexpr std::uint16_t NEUTRAL = 0x0000, JAPANESE = 0x0411;
 
 TEST(WindowsResources, FileStartsWithTheEmptyEntry) {
@@ -229,7 +231,7 @@ TEST(WindowsResources, FileStartsWithTheEmptyEntry) {
     EXPECT_TRUE(first.data.empty());
 }
 
-TEST(WindowsResources, HoldsTheIconAndTheVersionInformationAndNothingElse) {
+TEST(WindowsResources, HoldsTheIconTheManifestAndTheVersionInformationAndNothingElse) {
     using Entry = std::tuple<std::string, std::string, unsigned>;  // type, name, language
     std::vector<Entry> found;
     for (const Resource& r : resources()) {
@@ -241,9 +243,91 @@ TEST(WindowsResources, HoldsTheIconAndTheVersionInformationAndNothingElse) {
         {std::to_string(RT_ICON), std::to_string(ICON_IMAGE), NEUTRAL},
         {std::to_string(RT_GROUP_ICON), std::to_string(ICON_GROUP), NEUTRAL},
         {std::to_string(RT_VERSION), std::to_string(VERSION_INFO), JAPANESE},
+        {std::to_string(RT_MANIFEST), std::to_string(CREATEPROCESS_MANIFEST), NEUTRAL},
     };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
+}
+
+// ------------------------------------------------------------------ the manifest
+
+std::string manifestText() {
+    const Bytes& data = find(RT_MANIFEST, CREATEPROCESS_MANIFEST).data;
+    return {data.begin(), data.end()};
+}
+
+// The element names in the order they open and close, or why the text is not well-formed XML as
+// far as a manifest uses it (Windows refuses to start a program whose manifest is not).
+std::vector<std::string> elementsOf(std::string text, std::string& fault) {
+    text = std::regex_replace(text, std::regex("<!--[\\s\\S]*?-->|<\\?[\\s\\S]*?\\?>"), "");
+    std::vector<std::string> open, order;
+    const std::regex tag(
+        "<(/?)([A-Za-z_][\\w.:-]*)((?:\\s+[\\w.:-]+\\s*=\\s*\"[^\"<]*\")*)\\s*(/?)>");
+    std::size_t at = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), tag);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (text.find('<', at) < static_cast<std::size_t>(m.position())) {
+            fault = "a '<' that opens no tag before " + m.str();
+            return {};
+        }
+        at = m.position() + m.length();
+        const std::string name = m[2];
+        if (m[1] == "/") {
+            if (open.empty() || open.back() != name) {
+                fault = "</" + name + "> closes " + (open.empty() ? "nothing" : open.back());
+                return {};
+            }
+            open.pop_back();
+        } else {
+            order.push_back(name);
+            if (m[4] != "/") open.push_back(name);
+        }
+    }
+    if (text.find('<', at) != std::string::npos) fault = "a '<' that opens no tag at the end";
+    if (!open.empty()) fault = "<" + open.back() + "> is never closed";
+    return order;
+}
+
+TEST(WindowsResources, ManifestIsWellFormedUtf8WithOneAssembly) {
+    const std::string text = manifestText();
+    ASSERT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0), 0u)
+        << "the manifest starts with its XML declaration, with no byte order mark";
+    std::string fault;
+    const std::vector<std::string> elements = elementsOf(text, fault);
+    ASSERT_EQ(fault, "");
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ(elements.front(), "assembly");
+    EXPECT_EQ(std::count(elements.begin(), elements.end(), "assembly"), 1);
+}
+
+// What Windows reads from it: run as the user who started it, written for Windows 10 and 11, and
+// aware of each monitor's DPI (PerMonitorV2, then the older per-monitor awareness as fallback),
+// so the system never stretches the window.
+TEST(WindowsResources, ManifestAsksForPerMonitorDpiWindows10And11AndTheInvokersRights) {
+    const std::string text = manifestText();
+    const auto has = [&text](const char* pattern) {
+        return std::regex_search(text, std::regex(pattern));
+    };
+    EXPECT_TRUE(
+        has("<assembly xmlns=\"urn:schemas-microsoft-com:asm\\.v1\" manifestVersion=\"1\\.0\">"));
+    EXPECT_TRUE(
+        has("<trustInfo xmlns=\"urn:schemas-microsoft-com:asm\\.v3\">\\s*<security>\\s*"
+            "<requestedPrivileges>\\s*<requestedExecutionLevel level=\"asInvoker\""));
+    // One GUID stands for Windows 10 and Windows 11.
+    EXPECT_TRUE(
+        has("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility\\.v1\">\\s*"
+            "<application>\\s*<!--[^>]*-->\\s*"
+            "<supportedOS Id=\"\\{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a\\}\"/>"));
+    EXPECT_TRUE(
+        has("<application xmlns=\"urn:schemas-microsoft-com:asm\\.v3\">\\s*<windowsSettings>"));
+    EXPECT_TRUE(
+        has("<dpiAwareness xmlns=\"http://schemas\\.microsoft\\.com/SMI/2016/WindowsSettings\">"
+            "PerMonitorV2, PerMonitor</dpiAwareness>"));
+    EXPECT_TRUE(
+        has("<dpiAware xmlns=\"http://schemas\\.microsoft\\.com/SMI/2005/WindowsSettings\">"
+            "true/pm</dpiAware>"));
+    EXPECT_FALSE(has("requireAdministrator|highestAvailable|gdiScaling"));
 }
 
 // ------------------------------------------------------------------ the icon

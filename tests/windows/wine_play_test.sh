@@ -6,6 +6,8 @@
 # (+10 for a pair, -5 for a miss) until the board is clear; then the banner shows,
 # PlaySoundA(NULL, 0) stops the tune and nothing more is heard; the close button ends the game
 # with status 0, and no other window showed meanwhile.
+# PORUKANE_WINE_DPI=N plays it with the display at N dots per inch (LogPixels; 96 unless given):
+# the window opens at the laid-out size times N / 96, and every distance below is scaled with it.
 # Usage: wine_play_test.sh ZIP BOARD-READER CARD-FINDER CARD-BACK WM-CLOSE FACE...  (inside xvfb-run)
 # FACE...: font files the texts may be drawn in (the registry's fallback under this Wine).
 set -euo pipefail
@@ -17,11 +19,20 @@ here=$(dirname "$0")
 . "$here/wine_lib.sh"
 
 wine_prepare "$zip"
+dpi=${PORUKANE_WINE_DPI:-96}
+if [ "$dpi" != 96 ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  wineserver -w
+fi
+# px N: N pixels of the laid-out board at the display's scale.
+px() { awk -v n="$1" -v dpi="$dpi" 'BEGIN {printf "%d\n", n * dpi / 96 + 0.5}'; }
+# The card backs as the game draws them at that scale.
+[ "$dpi" = 96 ] || export CARD_BACK_PX=$(px 150)
 wine_start_game
 wine_wait_window
 
 size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-[ "$size" = "1233x772" ] || fail "client size: $size"
+[ "$size" = "$(px 1233)x$(px 772)" ] || fail "client size: $size at $dpi dpi"
 
 # The board as it opens. The caption "SCORE" may be under a drifting card for a moment: look again.
 # Wine maps the window at once and brings its first picture a moment later.
@@ -35,7 +46,7 @@ for _ in 1 2 3 4 5; do
 done
 read -r score face <<<"$texts"
 [ "$score" = 0 ] || fail "the score box shows $score, not 0 ($(cat "$work/texts.log"))"
-echo "opened: 1233 x 772, board, $backs card backs with a corner in sight, SCORE and 0 in $face"
+echo "opened: $size at $dpi dpi, board, $backs card backs with a corner in sight, SCORE and 0 in $face"
 
 # The tune: the call the game makes, and the file's own samples reaching the sound device.
 wine_heard_tune "$game_dir/musicbox.wav"
@@ -51,10 +62,10 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
 clicked() {
   local try shot=$1 cx=$x cy=$y
   for try in $(seq 40); do
-    if read -r motif x y < <("$reader" motif "$work/$shot.png" "$cx" "$cy" 110 2>/dev/null); then
+    if read -r motif x y < <("$reader" motif "$work/$shot.png" "$cx" "$cy" "$(px 110)" 2>/dev/null); then
       return 0
     fi
-    "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" 40 >/dev/null && return 1
+    "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null && return 1
     sleep 0.5
     shot=$1-again
     shoot "$shot"
@@ -84,7 +95,7 @@ follow() {
   shift
   for pick in "$@"; do
     local xvar=${pick}_x yvar=${pick}_y
-    if read -r m px py < <("$reader" motif "$work/$name.png" "${!xvar}" "${!yvar}" 130 2>/dev/null) \
+    if read -r m px py < <("$reader" motif "$work/$name.png" "${!xvar}" "${!yvar}" "$(px 130)" 2>/dev/null) \
       && [ "$m" = "${!pick}" ]; then
       printf -v "$xvar" %s "$px"
       printf -v "$yvar" %s "$py"
@@ -95,7 +106,7 @@ follow() {
 # face-up card takes clicks all over its 150 px rectangle, its transparent parts too, so a back
 # seen through them is not clickable. For a settling click (both picks named) the card clicked
 # keeps out of the picks' whole rectangles: picks that turn face down again would cover its motif.
-keep_px() { if [ $# -eq 2 ]; then echo 175; else echo 100; fi; }
+keep_px() { if [ $# -eq 2 ]; then px 175; else px 100; fi; }
 # clear_of PICK...: the finder's arguments that keep clicks off the face-up picks named.
 clear_of() {
   local pick
@@ -123,7 +134,7 @@ taken() {
   fi
   for pick in "$@"; do
     local xvar=${pick}_x yvar=${pick}_y
-    [ $(((x - ${!xvar}) ** 2 + (y - ${!yvar}) ** 2 < 40 ** 2)) -eq 0 ] || return 1
+    [ $(((x - ${!xvar}) ** 2 + (y - ${!yvar}) ** 2 < $(px 40) ** 2)) -eq 0 ] || return 1
   done
 }
 lost_clicks=0
@@ -145,7 +156,7 @@ turn() {
     keep=$(clear_of "$@")
     # Late in a game the few cards left may all lie near the picks: after 10 s, only the click
     # point keeps clear of them.
-    [ "$try" -le 20 ] || keep=$(sed '1s/.*/100/' <<<"$keep")
+    [ "$try" -le 20 ] || keep=$(sed "1s/.*/$(px 100)/" <<<"$keep")
     # shellcheck disable=SC2086
     if read -r x y < <("$finder" find "$work/$name-before.png" "$cardback" $keep); then
       click "$x" "$y"
@@ -167,7 +178,7 @@ turn_near() {
   follow "$name-before" "$@"
   local keep pick
   keep=$(keep_px "$@")
-  if read -r x y < <("$finder" near "$work/$name-before.png" "$cardback" "$tx" "$ty" 80); then
+  if read -r x y < <("$finder" near "$work/$name-before.png" "$cardback" "$tx" "$ty" "$(px 80)"); then
     for pick in "$@"; do
       local xvar=${pick}_x yvar=${pick}_y
       if [ $(((x - ${!xvar}) ** 2 < keep ** 2 && (y - ${!yvar}) ** 2 < keep ** 2)) -eq 1 ]; then
@@ -197,7 +208,7 @@ track() {
     read -r m mx my <<<"$entry"
     points+=("$mx" "$my")
   done
-  mapfile -t moved < <("$finder" track "$work/$1.png" "$cardback" 90 "${points[@]}")
+  mapfile -t moved < <("$finder" track "$work/$1.png" "$cardback" "$(px 90)" "${points[@]}")
   [ "${#moved[@]}" -eq "${#memory[@]}" ] || fail "$1: card_finder track gave ${#moved[@]} positions"
   for i in "${!memory[@]}"; do
     read -r m _ <<<"${memory[$i]}"
@@ -207,7 +218,7 @@ track() {
 # forget_near X Y: the card just turned is no longer face down where it was remembered: the entry
 # nearest to it within 90 px is dropped (others close by are other cards).
 forget_near() {
-  local i m mx my best=-1 bestd=$((90 ** 2))
+  local i m mx my best=-1 bestd=$(($(px 90) ** 2))
   for i in "${!memory[@]}"; do
     read -r m mx my <<<"${memory[$i]}"
     local d=$(((mx - $1) ** 2 + (my - $2) ** 2))

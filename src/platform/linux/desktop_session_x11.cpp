@@ -64,6 +64,12 @@ void watchForWindowDestroyed(SDL_Window* window) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+// X has no scale of its own that SDL 2 reports (its DPI figure is the screen's size in
+// millimetres, which Xvfb makes up): the game opens at the laid-out size, as it always has.
+double displayScale(SDL_Window*) {
+    return 1;
+}
+
 bool windowDestroyedFromOutside(const SDL_Event& event) {
     return isDestroyNotifyOfWatchedWindow(event);
 }

@@ -10,7 +10,7 @@
 
 #include "board/clock_random.h"
 #include "board/form_load.h"
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 #include "motion/timer_timer.h"
 #include "rules/box_click.h"
 

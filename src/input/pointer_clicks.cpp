@@ -1,5 +1,5 @@
 // Hit testing on the model, in client pixels; no SDL here, so it is tested without a window.
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // From mouse press and release, in client pixels, to the card that box_Click is given, if any:
 // stacking, hidden and disabled elements, the star's smaller size, drift, and the double-click
 // rule: a second press counts only on the same card, quick and near.
-#include "input/hit_test.h"
+#include "input/pointer_clicks.h"
 
 #include <gtest/gtest.h>
 
