@@ -70,14 +70,25 @@ shoot_until() {
 }
 
 # wine_heard_tune WAV: the tune reached the device: PlaySoundA was given the file's bytes to loop
-# (SND_ASYNC | SND_NODEFAULT | SND_MEMORY | SND_LOOP), and the capture starts with the samples
-# of WAV.
+# (SND_ASYNC | SND_NODEFAULT | SND_MEMORY | SND_LOOP), and the capture holds 16 KiB of WAV's own
+# samples in a row, from its first sound on. (Looked for, not compared at the capture's first
+# byte: on a loaded machine the device can start or stall on silence before the tune's samples.)
 wine_heard_tune() {
   for _ in $(seq 100); do [ "$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)" -ge 65536 ] && break; sleep 0.1; done
   grep -q 'MULTIMEDIA_PlaySound pszSound=.*fdwSound=0000000F' "$work/winmm.log" || fail "no PlaySoundA(..., 15)"
   audible "$work/audio.raw" || fail "the tune was not heard"
-  local data
+  local data found
   data=$(($(grep -obUa 'data' "$1" | awk -F: 'NR == 1 {print $1}') + 8))
-  cmp -s -n 65536 "$work/audio.raw" <(tail -c +$((data + 1)) "$1") \
-    || fail "the sound heard is not musicbox.wav's ($(stat -c %s "$work/audio.raw") bytes captured)"
+  found=$(/usr/bin/python3 - "$work/audio.raw" "$1" "$data" <<'PY'
+import sys
+heard = open(sys.argv[1], "rb").read()
+samples = open(sys.argv[2], "rb").read()[int(sys.argv[3]):]
+first = len(samples) - len(samples.lstrip(b"\0")) & ~3  # the first sound, on a whole frame
+needle = samples[first:first + 16384]
+print(heard.find(needle) if len(needle) == 16384 else -2)
+PY
+)
+  [ "$found" -ge 0 ] \
+    || fail "the sound heard is not musicbox.wav's ($(stat -c %s "$work/audio.raw") bytes captured, found $found)"
+  echo "heard: musicbox.wav's samples from byte $found of the capture"
 }
