@@ -18,8 +18,6 @@ const kHeight = 772;
 const kFace = 'Porukane Score Gothic';
 // The pictures of the first frame by the core's numbering; the runner fetches the rest itself.
 const kFirstPictures = { 1: 'board.webp', 2: 'card-back.webp' };
-// The texts' sizes by row (Label, SCORE): 24 pt and 21.75 pt at 96 dpi.
-const kTextPx = [32, 29];
 // The hint: the height of one of its lines, and the least room beside the board it is put in, CSS px.
 const kHintLinePx = 22;
 const kHintSidePx = 96;
@@ -176,22 +174,12 @@ document.addEventListener('visibilitychange', () => {
 // --- The texts, rendered here only where the runner's engine has no fonts in workers ----------
 let faceReady = null;
 function renderText(look, value) {
-  return (faceReady || Promise.resolve(false)).then((haveFace) => {
-    if (!haveFace || !value) return null;
-    const font = `${kTextPx[look]}px "${kFace}"`;
-    const c = document.createElement('canvas');
-    const g = c.getContext('2d');
-    g.font = font;
-    const m = g.measureText(value);
-    const ascent = Math.ceil(m.fontBoundingBoxAscent || kTextPx[look] * 0.88);
-    const descent = Math.ceil(m.fontBoundingBoxDescent || kTextPx[look] * 0.12);
-    c.width = Math.max(1, Math.ceil(m.width));
-    c.height = ascent + descent;
-    g.font = font;
-    g.fillStyle = '#0000ff';
-    g.fillText(value, 0, ascent);
-    return createImageBitmap(c);
-  });
+  return Promise.all([faceReady || Promise.resolve(false), import('./runner.js')])
+    .then(([haveFace, runner]) => {
+      const c = haveFace ? runner.renderText(look, value, document.createElement('canvas')) : null;
+      return c ? createImageBitmap(c) : null;
+    })
+    .catch(() => null);  // the text stays undrawn, the game plays on
 }
 
 // --- The runner's messages: each a small task -------------------------------------------------

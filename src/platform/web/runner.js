@@ -27,6 +27,25 @@ const kTextPx = [32, 29];
 const kQuietFrames = 16;
 const kWatchMs = 2000;
 
+// A text in the score's face, blue, drawn into the canvas c, which takes the text's width and the
+// face's line height; null for no text. The page draws with it too, where the runner's engine has
+// no fonts in workers.
+export function renderText(look, value, c) {
+  if (!value) return null;
+  const font = `${kTextPx[look]}px "${kFace}"`;
+  const t = c.getContext('2d');
+  t.font = font;
+  const m = t.measureText(value);
+  const ascent = Math.ceil(m.fontBoundingBoxAscent || kTextPx[look] * 0.88);
+  const descent = Math.ceil(m.fontBoundingBoxDescent || kTextPx[look] * 0.12);
+  c.width = Math.max(1, Math.ceil(m.width));
+  c.height = ascent + descent;
+  t.font = font;
+  t.fillStyle = '#0000ff';
+  t.fillText(value, 0, ascent);
+  return c;
+}
+
 export function run(port, canvas) {
   let g = null;
   let core = null;
@@ -119,29 +138,12 @@ export function run(port, canvas) {
     }
     faceHere.then((loaded) => {
       if (asked[k] !== value) return;  // a newer text was asked for meanwhile
-      texts[k] = { value, bitmap: loaded ? renderText(k, value) : null };
+      const c = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(1, 1)
+        : document.createElement('canvas');
+      texts[k] = { value, bitmap: loaded ? renderText(k, value, c) : null };
       waiting |= 1 << k;
       whenReady();
     });
-  }
-
-  // A text in the score's face, blue, on a transparent bitmap as high as the face's line.
-  function renderText(look, value) {
-    if (!value) return null;
-    const font = `${kTextPx[look]}px "${kFace}"`;
-    const c = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(1, 1)
-      : document.createElement('canvas');
-    const t = c.getContext('2d');
-    t.font = font;
-    const m = t.measureText(value);
-    const ascent = Math.ceil(m.fontBoundingBoxAscent || kTextPx[look] * 0.88);
-    const descent = Math.ceil(m.fontBoundingBoxDescent || kTextPx[look] * 0.12);
-    c.width = Math.max(1, Math.ceil(m.width));
-    c.height = ascent + descent;
-    t.font = font;
-    t.fillStyle = '#0000ff';
-    t.fillText(value, 0, ascent);
-    return c;
   }
 
   function loadFace(bytes) {
