@@ -291,5 +291,6 @@ function start() {
   }).catch(cannotLoad);
 }
 
-// Once the page's head has asked for what the first frame needs.
-(early.ready || Promise.resolve()).then(start);
+// Once the page's head has asked for what the first frame needs; in a task of its own, apart from
+// this script's evaluation and the head's last request.
+(early.ready || Promise.resolve()).then(() => setTimeout(start, 0));
