@@ -214,11 +214,8 @@ async function mobileLoad(browser, url) {
     // the 10 s from one second after the first tap.
     await page.waitForFunction((t) => performance.now() >= t, { polling: 50 }, drawn + 500);
     const cards = [await tapCard(page)];
-    const tapped = await page.evaluate(() => performance.now());
-    let musicAt = null;
     const sample = async () => {
       const [now, s] = await page.evaluate(() => [performance.now(), window.porukaneBoardState()]);
-      if (musicAt === null && s.music === 'playing') musicAt = now;
       return { now, ticks: s.ticks, metrics: Object.fromEntries((await net.pageCdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value])) };
     };
     await sleep(1000);
@@ -241,13 +238,22 @@ async function mobileLoad(browser, url) {
     const play = { end: b.now, longTasks: seen.longTasks, turned, rects: rectsFrom(seen, drawn),
       samples: seen.samples, workerFrames: seen.frames.length,
       motifsReady: taps.length && seen.motifs.length ? Math.max(...seen.motifs) - taps[0].tap.at : null };
+    // The music: from the first tap's event time to the loop's start in a running audio context,
+    // plus the context's own latency to the output (the page's mark carries it).
+    const music = await page.evaluate(() => {
+      const m = performance.getEntriesByName('music-start')[0];
+      const ready = performance.getEntriesByName('tune-ready')[0];
+      return { start: m ? m.startTime : null, latency: m && m.detail ? m.detail.latency : 0, ready: ready ? ready.startTime : null };
+    });
+    const firstTap = seen.taps[0] ? seen.taps[0].t : null;
+    const heard = music.start === null || firstTap === null ? null : music.start + 1000 * music.latency - firstTap;
     const busy = (b.metrics.TaskDuration - a.metrics.TaskDuration) / (b.metrics.Timestamp - a.metrics.Timestamp);
     const ticks = ((b.ticks - a.ticks) * 1000) / (b.now - a.now);
 
     // Everything delivered in the first 15 s (the protocol's events trail a little: wait).
     await page.waitForFunction(() => performance.now() >= 15500, { polling: 100, timeout: 30000 });
     const first15 = net.arrivals(15000);
-    return { drawn, before, first15, busy, ticks, tapped, musicAt, play };
+    return { drawn, before, first15, busy, ticks, play, heard, tuneReady: music.ready === null ? null : music.ready - drawn };
   } finally {
     await context.close();
   }
@@ -381,10 +387,13 @@ const steady = [];
 const lighthouse = [];
 // A load that fails is reported with its reason, and the figures come from the others.
 const failures = [];
-const attempt = async (what, body) => {
+// Chromium's protocol now and then loses a new context's session ("Session with given id not
+// found"): such a load is tried once more.
+const attempt = async (what, body, again = true) => {
   try {
     return await body();
   } catch (e) {
+    if (again && /^Protocol error/.test(e.message)) return attempt(what, body, false);
     failures.push(`${what}: ${e.message.split('\n')[0]}`);
     return null;
   }
@@ -421,13 +430,13 @@ const of = (loads, f) => loads.map((r) => (r ? f(r) : null));
 const pct = (x) => `${(100 * x).toFixed(0)} %`;
 const rows = [
   [`navigation → first frame of the board with its cards, mobile profile (median of ${runs} fresh loads)`,
-    figure(of(mobile, (r) => r.drawn), secs), '≤ 2.5 s'],
-  ['bytes received before that frame', figure(of(mobile, (r) => r.before.total), kib), '≤ 250 KiB'],
+    figure(of(mobile, (r) => r.drawn), secs), '≤ 1.8 s'],
+  ['bytes received before that frame', figure(of(mobile, (r) => r.before.total), kib), '≤ 90 KiB'],
   ['bytes received in the first 15 s (everything, the tune included)', figure(of(mobile, (r) => r.first15.total), kib), '≤ 500 KiB'],
   ['main thread busy during play, CPU 4x slower', figure(of(mobile, (r) => r.busy), pct), '≤ 15 %'],
   ['ticks a second during play, CPU 4x slower', figure(of(mobile, (r) => r.ticks), (x) => x.toFixed(1)), '64 (keep)'],
   ['navigation → board, unthrottled, phone emulation, this 2-core machine',
-    `${figure(phone, secs)}; at desktop size ${figure(desktop, secs)}`, '≤ 0.5 s'],
+    `${figure(phone, secs)}; at desktop size ${figure(desktop, secs)}`, '≤ 0.3 s'],
   ['installable (chromium\'s own installability check)',
     !install ? '**not measured** (below)' : install.installabilityErrors.length
       ? `**no**: ${install.installabilityErrors.map((e) => e.errorId).join(', ')}` : '**yes**, no errors', 'no errors'],
@@ -451,6 +460,8 @@ rows.push(
     'never changes'],
   ['the longest task on the page\'s thread, navigation → 10 s of play with taps (PerformanceObserver longtask)',
     figure(of(mobile, longest), (x) => (x ? ms(x) : 'none ≥ 50 ms')), '≤ 50 ms'],
+  ['the first tap (half a second after the board) → audible music: the tap\'s event time to the loop\'s start in a running audio context, plus the context\'s output latency',
+    figure(of(mobile, (r) => r.heard), ms), '≤ 500 ms'],
   ['a tap\'s event time → the end of the runner\'s frame that shows the card turned, every tap on a card back',
     allTurns.length ? `median **${allTurns.some((v) => v === null) ? 'n/a' : ms(median(allTurns))}**, longest ${allTurns.some((v) => v === null)
       ? `not seen for ${allTurns.filter((v) => v === null).length} taps` : ms(Math.max(...allTurns))} over ${allTurns.length} taps;`
@@ -488,8 +499,7 @@ if (good.length) {
   const parts = (files) => [...files].sort((a, b) => b[1] - a[1]).map(([f, n]) => `${f} ${kib(n)}`).join(', ');
   console.log(`The mobile load with the median board time received, before the board: ${parts(mid.before.files)};` +
     ` in 15 s: ${parts(mid.first15.files)}.`);
-  console.log(`The music after the first tap: ${good.map((r) => (r.musicAt === null ? 'not playing within 11 s'
-    : `playing ${((r.musicAt - r.tapped) / 1000).toFixed(2)} s after`)).join('; ')}.`);
+  console.log(`The tune rendered and ready, after the board: ${good.map((r) => (r.tuneReady === null ? 'not within the play' : secs(r.tuneReady))).join('; ')}.`);
 }
 if (install) console.log(`A service worker active after one visit: ${install.worker ? 'yes' : 'no'}.`);
 if (good.length) {

@@ -211,9 +211,20 @@ async function clickACard(page) {
 }
 
 async function musicPlays(page) {
-  await page.waitForFunction(() => window.porukaneBoardState().music === 'playing',
-    { timeout: 60000, polling: 50 });
-  await page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 5000, polling: 50 });
+  try {
+    await page.waitForFunction(() => window.porukaneBoardState().music === 'playing',
+      { timeout: 60000, polling: 50 });
+    await page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 5000, polling: 50 });
+  } catch (e) {
+    // What the page's sound had come to, for the report.
+    const seen = await page.evaluate(() => ({
+      music: window.porukaneBoardState().music,
+      level: window.porukaneLevel(),
+      marks: performance.getEntriesByType('mark').map((m) => `${m.name}@${Math.round(m.startTime)}`),
+      controller: navigator.serviceWorker.controller && navigator.serviceWorker.controller.state,
+    })).catch((why) => `unreadable: ${why}`);
+    throw new Error(`no music: ${JSON.stringify(seen)}\n${e.stack || e}`);
+  }
 }
 
 // --- The checks ------------------------------------------------------------------------------

@@ -8,13 +8,15 @@
 //   porukaneSound.state     "waiting", "playing", "stopped" or "silent"; a 'porukane-sound' event
 //                           on window tells each change
 //   performance.mark('tune-ready')   the loop is rendered and in an AudioBuffer
-//   performance.mark('music-start')  the loop is started in a running audio context
+//   performance.mark('music-start')  the loop is started in a running audio context; its detail's
+//                                    latency: the context's own to the output, in seconds
 //
 // The tune is rendered once the board is on the canvas, whether or not anyone has tapped yet, so
 // the first tap only makes the audio context and starts the loop. A tune that is missing or
 // broken, or a browser without Web Audio, is silence; the game plays on.
 
-// Samples copied into the AudioBuffer per task: a few milliseconds on a slow phone.
+// Samples copied into the AudioBuffer per task: the first writes into its new memory cost about
+// 25 ms a megabyte on a 4x slower CPU, so a quarter of a megabyte at a time.
 const kCopySlice = 65536;
 
 let state = 'silent';
@@ -46,7 +48,8 @@ function update() {
       source.loopEnd = buffer.duration;
       source.connect(context.destination);
       source.start();
-      performance.mark('music-start');
+      // How long the context takes to the speakers, where the browser says.
+      performance.mark('music-start', { detail: { latency: (context.baseLatency || 0) + (context.outputLatency || 0) } });
     }
     setState('playing');
   } else {
@@ -90,6 +93,20 @@ function load() {
   });
 }
 
+// The next task, without the 4 ms a chain of timeouts waits between its links.
+function soon(f) {
+  if (typeof MessageChannel !== 'function') {
+    setTimeout(f, 0);
+    return;
+  }
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    f();
+  };
+  channel.port2.postMessage(null);
+}
+
 // Copies the rendered loop into an AudioBuffer a slice at a time (in one go it holds a slow
 // phone's page too long). Browsers that make an AudioBuffer only through a context wait for it.
 function fill() {
@@ -117,7 +134,7 @@ function fill() {
     channel.set(samples.subarray(at, end), at);
     at = end;
     if (at < samples.length) {
-      setTimeout(slice, 0);
+      soon(slice);
       return;
     }
     rendered = null;
