@@ -16,6 +16,7 @@ import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { checks, expect } from './lib.mjs';
 import { decodePng } from './png.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -321,21 +322,7 @@ async function clickSomeCard(browser, candidates) {
 }
 
 // --- The checks --------------------------------------------------------------------------------
-const results = [];
-async function check(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`PASS ${name} (${Date.now() - started} ms)`);
-  } catch (e) {
-    results.push({ name, ok: false });
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-  }
-}
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const { check, finish } = checks();
 
 // How far a card's uncovered part on the screen is from the card back: the mean colour difference
 // (0-255) over a grid of the card's points, each screen point the nearest to its board point, with
@@ -549,6 +536,4 @@ await check('play: a click turns a card, the music plays, a whole game to the ba
   }
 });
 
-const failed = results.filter((r) => !r.ok);
-console.log(`${engineName}: ${results.length - failed.length} of ${results.length} checks passed`);
-process.exit(failed.length ? 1 : 0);
+finish(engineName);

@@ -84,7 +84,7 @@ export async function serve(site, replace = {}) {
 
 
 // The checks: each runs once, its failure printed with its stack; PORUKANE_ONLY (a regular
-// expression) picks checks by name. finish() prints the count and exits 1 on any failure.
+// expression) picks checks by name. finish(label) prints the count and exits 1 on any failure.
 export function checks() {
   const results = [];
   const only = process.env.PORUKANE_ONLY ? new RegExp(process.env.PORUKANE_ONLY) : null;
@@ -101,9 +101,9 @@ export function checks() {
         console.log(`FAIL ${name}: ${e.stack || e}`);
       }
     },
-    finish() {
+    finish(label = '') {
       const failed = results.filter((r) => !r.ok);
-      console.log(`${results.length - failed.length} of ${results.length} checks passed`);
+      console.log(`${label ? `${label}: ` : ''}${results.length - failed.length} of ${results.length} checks passed`);
       process.exit(failed.length ? 1 : 0);
     },
   };

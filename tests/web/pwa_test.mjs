@@ -10,6 +10,7 @@ import { extname, join, normalize } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { checks, expect } from './lib.mjs';
 
 const [site, root] = process.argv.slice(2);
 if (!site || !root) {
@@ -228,23 +229,7 @@ async function musicPlays(page) {
 }
 
 // --- The checks ------------------------------------------------------------------------------
-const results = [];
-const only = process.env.PORUKANE_ONLY ? new RegExp(process.env.PORUKANE_ONLY) : null;
-async function check(name, body) {
-  if (only && !only.test(name)) return;
-  const started = Date.now();
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`PASS ${name} (${Date.now() - started} ms)`);
-  } catch (e) {
-    results.push({ name, ok: false });
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-  }
-}
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const { check, finish } = checks();
 
 // A visit to the site on `server` in a new tab, to its board.
 async function visit(browser, server) {
@@ -478,6 +463,4 @@ for (const [name, bytes] of [['missing', null], ['truncated', tune.subarray(0, t
 }
 
 rmSync(scratch, { recursive: true, force: true });
-const failed = results.filter((r) => !r.ok);
-console.log(`${results.length - failed.length} of ${results.length} checks passed`);
-process.exit(failed.length === 0 ? 0 : 1);
+finish();

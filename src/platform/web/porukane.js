@@ -22,7 +22,7 @@ const kFirstPictures = { 1: 'board.webp', 2: 'card-back.webp' };
 const kHintLinePx = 22;
 const kHintSidePx = 96;
 
-const early = window.porukaneEarly || { fetches: {}, runner: null };
+const early = window.porukaneEarly || (window.porukaneEarly = { fetches: {}, runner: null });
 const stage = document.getElementById('stage');
 const canvas = document.getElementById('canvas');
 const hint = document.getElementById('sound');
@@ -60,12 +60,11 @@ function fetchFile(file) {
   });
 }
 
+// Each picture's bytes, handed to the runner; a promise of them all arrived.
 function fetchPictures(names) {
-  for (const [n, file] of Object.entries(names)) {
-    fetchFile(file).then((response) => response.blob())
-      .then((blob) => post({ type: 'picture', picture: Number(n), blob }))
-      .catch(cannotLoad);
-  }
+  return Promise.all(Object.entries(names).map(([n, file]) => fetchFile(file).then((response) => response.blob())
+    .then((blob) => post({ type: 'picture', picture: Number(n), blob }))
+    .catch(cannotLoad)));
 }
 
 // --- The line: loading, then the music's hint while the tune waits for the browser to allow audio
@@ -244,13 +243,25 @@ window.porukaneSnapshot = () => new Promise((resolve) => {
 function begin() {
   // A page opened in the background draws nothing until it is shown.
   post({ type: 'visible', visible: document.visibilityState === 'visible' });
-  fetchFile('core.wasm').then((response) => response.arrayBuffer())
-    .then((bytes) => post({ type: 'core', bytes }, [bytes]))
-    .catch(cannotLoad);
-  fetchPictures(kFirstPictures);
-  fetchFile('score-gothic.ttf').then((response) => response.arrayBuffer())
-    .then((bytes) => post({ type: 'face', bytes }, [bytes]))
-    .catch(() => post({ type: 'face', bytes: null }));  // the game plays on without its texts
+  const arrived = [
+    fetchFile('core.wasm').then((response) => response.arrayBuffer())
+      .then((bytes) => post({ type: 'core', bytes }, [bytes]))
+      .catch(cannotLoad),
+    fetchPictures(kFirstPictures),
+    fetchFile('score-gothic.ttf').then((response) => response.arrayBuffer())
+      .then((bytes) => post({ type: 'face', bytes }, [bytes]))
+      .catch(() => post({ type: 'face', bytes: null })),  // the game plays on without its texts
+  ];
+  // The music's files, asked for as soon as the first frame's have all arrived: the network is
+  // free while the runner draws, and the tune can be rendered sooner after the board. sound.js
+  // takes the tune's response; the worker's script comes from the browser's cache.
+  Promise.all(arrived).then(() => {
+    if (gone) return;
+    const tune = fetch('tune.wasm');
+    tune.catch(() => {});  // sound.js reports it: silence
+    early.fetches['tune.wasm'] = tune;
+    fetch('tune-worker.js').catch(() => {});
+  });
 }
 
 function start() {

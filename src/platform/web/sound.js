@@ -68,7 +68,11 @@ function load() {
   if (loading || broken) return;
   loading = true;
   let worker = null;
-  const bytes = fetch('tune.wasm').then((response) => {
+  // The page may have asked for it already (porukane.js, once the first frame's files arrived).
+  const asked = window.porukaneEarly && window.porukaneEarly.fetches;
+  const started = asked && asked['tune.wasm'];
+  if (started) delete asked['tune.wasm'];
+  const bytes = (started || fetch('tune.wasm')).then((response) => {
     if (!response.ok) throw new Error(response.status);
     return response.arrayBuffer();
   });
