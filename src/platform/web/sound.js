@@ -222,4 +222,17 @@ window.porukaneSound = {
   },
 };
 
-afterBoard(() => setTimeout(load, 0));
+// Chromium's first audio context waits, on the page's thread, for the browser's audio output to
+// start: 430 ms at a 4x slower CPU on a machine without a sound card, 28 ms once it has started.
+// A question about the outputs starts it off the page's thread; asked once the board is drawn (it
+// costs the page a task of its own), the first tap's context is made sooner. It prompts for
+// nothing, and the answer is unused.
+function startOutput() {
+  const devices = navigator.mediaDevices;
+  if (devices && typeof devices.enumerateDevices === 'function') devices.enumerateDevices().catch(() => {});
+}
+
+afterBoard(() => {
+  setTimeout(load, 0);
+  setTimeout(startOutput, 0);
+});
