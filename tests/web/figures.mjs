@@ -12,7 +12,10 @@
 //                    -> the board-drawn mark; the bytes received before it; a tap on a card half a
 //                    second after it, then a tap every 2.5 s; the main thread's busy share
 //                    (Performance.getMetrics TaskDuration over wall time) and the ticks a second
-//                    over 10 s of that play; the bytes received in the first 15 s. Bytes are what
+//                    over 10 s of that play; from the first tap's event time to the page's
+//                    music-start mark (the loop started in a running audio context) plus the
+//                    context's latency to the output, and the tune-ready mark after the board;
+//                    the bytes received in the first 15 s. Bytes are what
 //                    the network delivered (encodedDataLength, headers included) to the page and
 //                    to its service worker.
 //   unthrottled      navigation -> board-drawn with phone emulation and at a desktop size.
