@@ -378,6 +378,8 @@ await check('a new build on the host: the next visit gets it whole, and the old 
     const second = await visit(b.browser, server);
     const wanted = filesOf(bBuild);
     const old = filesOf(a);
+    // The page asks for sound.js at once, but on a busy machine it may come after the board.
+    await second.page.waitForFunction(() => !!window.porukaneSound, { timeout: 20000, polling: 50 });
     const loaded = await second.loaded();
     const changed = Object.keys(wanted).filter((path) => wanted[path] !== old[path] && path !== 'sw.js');
     for (const path of ['index.html', 'porukane.js', 'sound.js']) {
