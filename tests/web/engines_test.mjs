@@ -16,7 +16,7 @@ import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { checks, expect } from './lib.mjs';
+import { checks, expect, exposedPoint } from './lib.mjs';
 import { decodePng } from './png.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -268,24 +268,6 @@ async function boardDrawn(browser) {
   }, 30000);
 }
 
-// A point of card i that no card above it covers (box(0) is on top), in board pixels.
-function exposedPoint(s, i) {
-  const c = s.cards[i];
-  for (let fy = 0.5; fy > 0.05; fy -= 0.1) {
-    for (const sy of [1, -1]) {
-      for (let fx = 0.5; fx > 0.05; fx -= 0.1) {
-        for (const sx of [1, -1]) {
-          const x = c.x + c.w * (0.5 + sx * (0.5 - fx) * 0.8);
-          const y = c.y + c.h * (0.5 + sy * (0.5 - fy) * 0.8);
-          const covered = s.cards.some((o, j) => j < i && o.visible &&
-            x >= o.x - 12 && x < o.x + o.w + 12 && y >= o.y - 12 && y < o.y + o.h + 12);
-          if (!covered) return { x, y };
-        }
-      }
-    }
-  }
-  return null;
-}
 
 // Where the board's canvas lies in the viewport, in CSS pixels, and the device pixel ratio.
 const canvasBox = (browser) => browser.run(() => {

@@ -113,6 +113,32 @@ export function expect(condition, message) {
   if (!condition) throw new Error(message);
 }
 
+// A point of card i that no card above it covers (box(0) is on top), in the board's pixels, from a
+// board state (window.porukaneBoardState()); null when none is clear by 12 px.
+export function exposedPoint(s, i) {
+  const c = s.cards[i];
+  // How far the point is from where another card could take the click: the edge of card i
+  // itself, or a card above it. The cards drift a random 2.7 px a tick on each axis, some 12 px in
+  // the 0.3 s a click may take to arrive on a busy machine: the point farthest from those edges.
+  const clearance = (x, y) => Math.min(x - c.x, c.x + c.w - x, y - c.y, c.y + c.h - y,
+    ...s.cards.filter((o, j) => j < i && o.visible)
+      .map((o) => Math.max(o.x - x, x - (o.x + o.w), o.y - y, y - (o.y + o.h))));
+  let best = null;
+  for (let fy = 0.5; fy > 0.05; fy -= 0.1) {
+    for (const sy of [1, -1]) {
+      for (let fx = 0.5; fx > 0.05; fx -= 0.1) {
+        for (const sx of [1, -1]) {
+          const x = c.x + c.w * (0.5 + sx * (0.5 - fx) * 0.8);
+          const y = c.y + c.h * (0.5 + sy * (0.5 - fy) * 0.8);
+          const room = clearance(x, y);
+          if (room >= 12 && (!best || room > best.room)) best = { x, y, room };
+        }
+      }
+    }
+  }
+  return best && { x: best.x, y: best.y };
+}
+
 // --- Probes put into the page before its own script runs --------------------------------------
 // page.evaluateOnNewDocument(pageProbe) before the page is opened; probeReadings(page) later.
 // On the page's thread: the long tasks (PerformanceObserver), the canvas's rectangle each frame

@@ -8,7 +8,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer, { KnownDevices } from 'puppeteer-core';
-import { checks, chromium, expect, kHeight, kWidth, serve as serveFolder, sleep } from './lib.mjs';
+import { checks, chromium, expect, exposedPoint, kHeight, kWidth, serve as serveFolder, sleep } from './lib.mjs';
 
 const [site, assets, screenshotPath] = process.argv.slice(2);
 if (!site || !assets) {
@@ -118,30 +118,6 @@ async function startMusic(page) {
     { timeout: 10000, polling: 50 });
 }
 
-// A point of card i that no card above it covers (box(0) is on top), in client pixels.
-function exposedPoint(s, i) {
-  const c = s.cards[i];
-  // How far the point is from where another card could take the click: the edge of card i
-  // itself, or a card above it. The cards drift a random 2.7 px a tick on each axis, some 12 px in
-  // the 0.3 s a click may take to arrive on a busy machine: the point farthest from those edges.
-  const clearance = (x, y) => Math.min(x - c.x, c.x + c.w - x, y - c.y, c.y + c.h - y,
-    ...s.cards.filter((o, j) => j < i && o.visible)
-      .map((o) => Math.max(o.x - x, x - (o.x + o.w), o.y - y, y - (o.y + o.h))));
-  let best = null;
-  for (let fy = 0.5; fy > 0.05; fy -= 0.1) {
-    for (const sy of [1, -1]) {
-      for (let fx = 0.5; fx > 0.05; fx -= 0.1) {
-        for (const sx of [1, -1]) {
-          const x = c.x + c.w * (0.5 + sx * (0.5 - fx) * 0.8);
-          const y = c.y + c.h * (0.5 + sy * (0.5 - fy) * 0.8);
-          const room = clearance(x, y);
-          if (room >= 12 && (!best || room > best.room)) best = { x, y, room };
-        }
-      }
-    }
-  }
-  return best && { x: best.x, y: best.y };
-}
 
 // Client pixels to the page's, through the canvas's scale.
 async function toPage(page, p) {
