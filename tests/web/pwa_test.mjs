@@ -154,6 +154,10 @@ async function newTab(browser) {
   const problems = [];
   const loaded = new Map();
   const bodies = [];
+  // Requests not yet answered, for the report of a page that stalls.
+  const pending = new Set();
+  page.on('request', (r) => pending.add(r));
+  for (const ended of ['requestfinished', 'requestfailed']) page.on(ended, (r) => pending.delete(r));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push(`console: ${m.text()} (${m.location()?.url || ''})`);
   });
@@ -167,14 +171,35 @@ async function newTab(browser) {
     }, () => {}));
   });
   await page.evaluateOnNewDocument(watchAudioOutput);
+  page.porukanePending = pending;
   return { page, problems, loaded: async () => { await Promise.all(bodies); return loaded; } };
 }
 
+// What a page that stalls had come to, for the report: its document, its marks, its service
+// worker and the requests still unanswered.
+async function stalled(page) {
+  const seen = await page.evaluate(() => ({
+    url: location.href,
+    readyState: document.readyState,
+    music: typeof window.porukaneBoardState === 'function' ? window.porukaneBoardState().music : null,
+    level: typeof window.porukaneLevel === 'function' ? window.porukaneLevel() : null,
+    marks: performance.getEntriesByType('mark').map((m) => `${m.name}@${Math.round(m.startTime)}`),
+    controller: navigator.serviceWorker.controller &&
+      `${navigator.serviceWorker.controller.scriptURL} ${navigator.serviceWorker.controller.state}`,
+  })).catch((why) => ({ unreadable: String(why) }));
+  seen.pending = [...(page.porukanePending || [])].map((r) => `${r.method()} ${r.url()}`);
+  return JSON.stringify(seen);
+}
+
 async function boardDrawn(page) {
-  await page.waitForFunction(
-    () => performance.getEntriesByName('board-drawn', 'mark').length > 0 &&
-      typeof window.porukaneBoardState === 'function',
-    { timeout: 20000, polling: 50 });
+  try {
+    await page.waitForFunction(
+      () => performance.getEntriesByName('board-drawn', 'mark').length > 0 &&
+        typeof window.porukaneBoardState === 'function',
+      { timeout: 20000, polling: 50 });
+  } catch (e) {
+    throw new Error(`no board: ${await stalled(page)}\n${e.stack || e}`);
+  }
 }
 
 const boardState = (page) => page.evaluate(() => window.porukaneBoardState());
@@ -217,14 +242,7 @@ async function musicPlays(page) {
       { timeout: 60000, polling: 50 });
     await page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 5000, polling: 50 });
   } catch (e) {
-    // What the page's sound had come to, for the report.
-    const seen = await page.evaluate(() => ({
-      music: window.porukaneBoardState().music,
-      level: window.porukaneLevel(),
-      marks: performance.getEntriesByType('mark').map((m) => `${m.name}@${Math.round(m.startTime)}`),
-      controller: navigator.serviceWorker.controller && navigator.serviceWorker.controller.state,
-    })).catch((why) => `unreadable: ${why}`);
-    throw new Error(`no music: ${JSON.stringify(seen)}\n${e.stack || e}`);
+    throw new Error(`no music: ${await stalled(page)}\n${e.stack || e}`);
   }
 }
 
@@ -398,6 +416,43 @@ await check('a new build on the host: the next visit gets it whole, and the old 
   } finally {
     await b.close();
     await server.close();
+  }
+});
+
+await check('a new build while a page of the old one is open: it is served, and a visit offline gets it again', async () => {
+  const a = site;
+  const bBuild = anotherBuild('open');
+  const server = await serve(a);
+  const b = await openBrowser();
+  try {
+    const first = await visit(b.browser, server);
+    await workerReady(first.page);
+    // The first page stays open: the old worker keeps it, and serves the next visit.
+    server.folder = bBuild;
+    const second = await visit(b.browser, server);
+    const wanted = filesOf(bBuild);
+    await second.page.waitForFunction(() => !!window.porukaneSound, { timeout: 20000, polling: 50 });
+    for (const [path, hash] of await second.loaded()) {
+      expect(hash === wanted[path], `${path}: not the new build's`);
+    }
+    await server.close();
+    const again = await newTab(b.browser);
+    await again.page.setOfflineMode(true);
+    await again.page.goto(server.url);
+    await boardDrawn(again.page);
+    await again.page.waitForFunction(() => !!window.porukaneSound, { timeout: 20000, polling: 50 });
+    const build = await again.page.evaluate(() => document.querySelector('meta[name="porukane-build"]').content);
+    expect(build === buildOf(bBuild), `offline, the page of build ${build}, not the new one's`);
+    for (const [path, hash] of await again.loaded()) {
+      expect(hash === wanted[path], `offline, ${path}: not the new build's`);
+    }
+    await clickACard(again.page);
+    await musicPlays(again.page);
+    const own = [...second.problems, ...again.problems]
+      .filter((p) => !/ERR_INTERNET_DISCONNECTED \(http:[^)]*\/favicon\.png\)$/.test(p));
+    expect(own.length === 0, own.join('\n'));
+  } finally {
+    await b.close();
   }
 });
 

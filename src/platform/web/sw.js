@@ -10,10 +10,13 @@
 //   - a visit asks the network for the page first (the browser's own check for a new sw.js comes
 //     only after the page has been served). The page names its build; when that is not this
 //     worker's build, the visit waits for the new worker to install and, if it did, is served the
-//     new build whole from its cache; if it did not, or the network is off or slow, the visit gets
-//     this build whole from the cache;
+//     new build whole from its cache; if it did not, the visit gets this build whole from the
+//     cache. When the network is off or slow, the visit gets the newest build served whole;
 //   - the files a page asks for come from its own build's cache, which stays while a page of it is
-//     open; caches of builds no open page uses are deleted.
+//     open; caches of builds no open page uses are deleted;
+//   - a new worker takes over only once no page of the old one is open, the browser's own rule:
+//     in chromium, a worker taking over a page that is starting its workers can leave a worker's
+//     script unanswered for good. Until then the old worker serves the new build's pages.
 'use strict';
 
 const SITE = { version: 'unbuilt', files: {} };
@@ -36,6 +39,14 @@ const pageKey = (clientId) => siteUrl('.porukane-page/' + encodeURIComponent(cli
 const pages = new Map();
 const kWhole = siteUrl('.porukane-whole');
 const whole = async (cacheName) => Boolean(await caches.match(kWhole, { cacheName }));
+// The build the host last named whose files are whole here, kept beside the pages.
+const kNewest = siteUrl('.porukane-newest');
+
+async function newestBuild() {
+  const entry = await (await caches.open(kPages)).match(kNewest);
+  const cacheName = entry ? await entry.text() : '';
+  return cacheName && (await whole(cacheName)) ? cacheName : kCache;
+}
 
 function hex(digest) {
   return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
@@ -68,7 +79,6 @@ self.addEventListener('install', (event) => {
       await caches.delete(kCache);
       throw e;
     }
-    await self.skipWaiting();
   })());
 });
 
@@ -102,6 +112,7 @@ async function tidy(newest) {
   const used = new Set([newest]);
   const book = await caches.open(kPages);
   for (const request of await book.keys()) {
+    if (!request.url.startsWith(siteUrl('.porukane-page/'))) continue;
     const clientId = decodeURIComponent(request.url.slice(siteUrl('.porukane-page/').length));
     const { cacheName, at } = await (await book.match(request)).json();
     // A page is not among the clients until its document exists: a young entry stays.
@@ -127,13 +138,15 @@ function buildOf(html) {
   return found ? found[1] : '';
 }
 
-// Waits for the registration's new worker, if there is one, to install and take over (or fail).
+// Waits for the registration's new worker, if there is one, to finish installing (or fail). Not
+// for it to take over: a worker takes over only once this one has answered every request in
+// hand, this visit's among them, so waiting for that would hold the visit until the wait runs out.
 async function newWorkerInstalled() {
   const registration = await self.registration.update().catch(() => null);
   const worker = registration && registration.installing;
   if (!worker) return;
   await new Promise((resolve) => {
-    const settled = () => worker.state === 'activated' || worker.state === 'redundant';
+    const settled = () => worker.state !== 'parsed' && worker.state !== 'installing';
     if (settled()) resolve();
     else worker.addEventListener('statechange', () => { if (settled()) resolve(); });
   });
@@ -142,15 +155,19 @@ async function newWorkerInstalled() {
 async function openPage(event) {
   const fromHost = await within(kPageWaitMs,
     fetch(event.request.url, { cache: 'no-cache', credentials: 'same-origin' }).catch(() => null));
-  let cacheName = kCache;
+  let cacheName = null;
   if (fromHost && fromHost.ok && !fromHost.redirected) {
     const build = buildOf(await fromHost.clone().text());
+    cacheName = kCache;
     if (build && build !== SITE.version) {
-      // Another build is on the host: its worker installs it whole, or not at all.
-      await within(kInstallWaitMs, newWorkerInstalled());
+      // Another build is on the host: its worker installs it whole, or not at all (it may have
+      // done so on an earlier visit, and wait for this worker's pages to close).
+      if (!(await whole(kPrefix + build))) await within(kInstallWaitMs, newWorkerInstalled());
       if (await whole(kPrefix + build)) cacheName = kPrefix + build;
     }
+    await (await caches.open(kPages)).put(kNewest, new Response(cacheName));
   }
+  cacheName = cacheName || (await newestBuild());
   const page = await caches.match(siteUrl('index.html'), { cacheName });
   if (!page) return fromHost || Response.error();
   await remember(event.resultingClientId, cacheName);
@@ -160,7 +177,7 @@ async function openPage(event) {
 
 async function serve(event) {
   const given = await givenTo(event.clientId);
-  const cacheName = given && (await whole(given)) ? given : kCache;
+  const cacheName = given && (await whole(given)) ? given : await newestBuild();
   const found = await caches.match(event.request, { cacheName });
   return found || fetch(event.request);
 }
