@@ -58,11 +58,12 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
 # drifts up to ~100 px now and then; the nearest face-up card is taken). Status 1 when the card
 # back is still there, whole: the click did not reach the game. A card can drift under another for
 # a while (a pick turning face down may cover it): then it is looked for again in new screenshots,
-# for up to 20 s.
+# for up to 20 s, a little farther from the click each time, as it drifts on meanwhile.
 clicked() {
-  local try shot=$1 cx=$x cy=$y
+  local try shot=$1 cx=$x cy=$y reach
   for try in $(seq 40); do
-    if read -r motif x y < <("$reader" motif "$work/$shot.png" "$cx" "$cy" "$(px 110)" 2>/dev/null); then
+    reach=$(px $((110 + 3 * try)))
+    if read -r motif x y < <("$reader" motif "$work/$shot.png" "$cx" "$cy" "$reach" 2>/dev/null); then
       return 0
     fi
     "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null && return 1
@@ -70,7 +71,14 @@ clicked() {
     shot=$1-again
     shoot "$shot"
   done
-  fail "$1: neither a card face up nor the card back at $cx $cy"
+  # What lies nearest, for the report; the screenshots are kept.
+  local face back kept
+  face=$("$reader" motif "$work/$shot.png" "$cx" "$cy" 10000 2>/dev/null) || face=none
+  back=$("$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" 10000 2>/dev/null) || back=none
+  kept=$(mktemp -d "${TMPDIR:-/tmp}/porukane-wine-play.XXXXXX")
+  cp "$work/$1"*.png "$kept/"
+  fail "$1: neither a card face up nor the card back at $cx $cy (nearest face up: motif x y $face;" \
+    "nearest whole card back: $back; the screenshots are in $kept)"
 }
 # read_score NAME: the score NAME.png shows, in $score. While a card covers the score box or the
 # caption, new screenshots are taken until they show (up to 20 s).
