@@ -268,7 +268,6 @@ async function boardDrawn(browser) {
   }, 30000);
 }
 
-
 // Where the board's canvas lies in the viewport, in CSS pixels, and the device pixel ratio.
 const canvasBox = (browser) => browser.run(() => {
   const c = document.querySelector('canvas');

@@ -204,6 +204,10 @@ async function boardDrawn(page) {
 
 const boardState = (page) => page.evaluate(() => window.porukaneBoardState());
 
+// The page asks for sound.js at once, but on a busy machine it may come after the board.
+const soundLoaded = (page) =>
+  page.waitForFunction(() => !!window.porukaneSound, { timeout: 20000, polling: 50 });
+
 // The service worker has installed this build and serves the page's next visit.
 async function workerReady(page) {
   return page.evaluate(async () => {
@@ -396,8 +400,7 @@ await check('a new build on the host: the next visit gets it whole, and the old 
     const second = await visit(b.browser, server);
     const wanted = filesOf(bBuild);
     const old = filesOf(a);
-    // The page asks for sound.js at once, but on a busy machine it may come after the board.
-    await second.page.waitForFunction(() => !!window.porukaneSound, { timeout: 20000, polling: 50 });
+    await soundLoaded(second.page);
     const loaded = await second.loaded();
     const changed = Object.keys(wanted).filter((path) => wanted[path] !== old[path] && path !== 'sw.js');
     for (const path of ['index.html', 'porukane.js', 'sound.js']) {
@@ -431,7 +434,7 @@ await check('a new build while a page of the old one is open: it is served, and 
     server.folder = bBuild;
     const second = await visit(b.browser, server);
     const wanted = filesOf(bBuild);
-    await second.page.waitForFunction(() => !!window.porukaneSound, { timeout: 20000, polling: 50 });
+    await soundLoaded(second.page);
     for (const [path, hash] of await second.loaded()) {
       expect(hash === wanted[path], `${path}: not the new build's`);
     }
@@ -440,7 +443,7 @@ await check('a new build while a page of the old one is open: it is served, and 
     await again.page.setOfflineMode(true);
     await again.page.goto(server.url);
     await boardDrawn(again.page);
-    await again.page.waitForFunction(() => !!window.porukaneSound, { timeout: 20000, polling: 50 });
+    await soundLoaded(again.page);
     const build = await again.page.evaluate(() => document.querySelector('meta[name="porukane-build"]').content);
     expect(build === buildOf(bBuild), `offline, the page of build ${build}, not the new one's`);
     for (const [path, hash] of await again.loaded()) {

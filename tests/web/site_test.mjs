@@ -118,7 +118,6 @@ async function startMusic(page) {
     { timeout: 10000, polling: 50 });
 }
 
-
 // Client pixels to the page's, through the canvas's scale.
 async function toPage(page, p) {
   const box = await look(page, `(r => ({ x: r.x, y: r.y, w: r.width, h: r.height }))(

@@ -11,7 +11,8 @@
 //     only after the page has been served). The page names its build; when that is not this
 //     worker's build, the visit waits for the new worker to install and, if it did, is served the
 //     new build whole from its cache; if it did not, the visit gets this build whole from the
-//     cache. When the network is off or slow, the visit gets the newest build served whole;
+//     cache. When the network is off or slow, the visit gets the newest build the host named
+//     whose cache is whole;
 //   - the files a page asks for come from its own build's cache, which stays while a page of it is
 //     open; caches of builds no open page uses are deleted;
 //   - a new worker takes over only once no page of the old one is open, the browser's own rule:
@@ -35,7 +36,8 @@ const kYoungPageMs = 60000;
 
 const scope = self.registration.scope;
 const siteUrl = (name) => new URL(name, scope).href;
-const pageKey = (clientId) => siteUrl('.porukane-page/' + encodeURIComponent(clientId));
+const kPageKeys = siteUrl('.porukane-page/');
+const pageKey = (clientId) => kPageKeys + encodeURIComponent(clientId);
 const pages = new Map();
 const kWhole = siteUrl('.porukane-whole');
 const whole = async (cacheName) => Boolean(await caches.match(kWhole, { cacheName }));
@@ -112,8 +114,8 @@ async function tidy(newest) {
   const used = new Set([newest]);
   const book = await caches.open(kPages);
   for (const request of await book.keys()) {
-    if (!request.url.startsWith(siteUrl('.porukane-page/'))) continue;
-    const clientId = decodeURIComponent(request.url.slice(siteUrl('.porukane-page/').length));
+    if (!request.url.startsWith(kPageKeys)) continue;
+    const clientId = decodeURIComponent(request.url.slice(kPageKeys.length));
     const { cacheName, at } = await (await book.match(request)).json();
     // A page is not among the clients until its document exists: a young entry stays.
     if (open.has(clientId) || Date.now() - at < kYoungPageMs) {
