@@ -175,8 +175,11 @@ int motif(const SDL_Surface* shot, int cx, int cy, int r) {
     int found = -1, nearest = 0, foundX = 0, foundY = 0, foundW = 0, foundH = 0;
     for (int m = 0; m < kMotifCount; ++m) {
         const Surface picture = reference(static_cast<Picture>(int(Picture::Stocking) + m));
-        for (int y = y0 - r; y <= y0 + r; ++y)
-            for (int x = x0 - r; x <= x0 + r; ++x) {
+        // Only places where the whole picture lies in the shot can match: R may reach past them.
+        const int yFrom = std::max(y0 - r, 0), yTo = std::min(y0 + r, shot->h - picture->h);
+        const int xFrom = std::max(x0 - r, 0), xTo = std::min(x0 + r, shot->w - picture->w);
+        for (int y = yFrom; y <= yTo; ++y)
+            for (int x = xFrom; x <= xTo; ++x) {
                 const int d = (x - x0) * (x - x0) + (y - y0) * (y - y0);
                 if (found >= 0 && d >= nearest) continue;
                 // A sparse look first: most places miss at once (a screenshot at 150 % has

@@ -53,20 +53,25 @@ wine_heard_tune "$game_dir/musicbox.wav"
 
 # click X Y: a left click on the client area at (X, Y).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
-# clicked NAME: what the card just clicked at ($x, $y) shows in NAME.png. Status 0 when a card
-# face up lies there: sets $motif and the card's centre now, $x $y (between two screenshots a card
-# drifts up to ~100 px now and then; the nearest face-up card is taken). Status 1 when the card
+# clicked NAME [settled]: what the card just clicked at ($x, $y) shows in NAME.png. Status 0 when a
+# card face up lies there: sets $motif and the card's centre now, $x $y (between two screenshots a
+# card drifts up to ~100 px now and then; the nearest face-up card is taken). Status 1 when the card
 # back is still there, whole: the click did not reach the game. A card can drift under another for
 # a while (a pick turning face down may cover it): then it is looked for again in new screenshots,
 # for up to 20 s, a little farther from the click each time, as it drifts on meanwhile.
+# "settled": the click is known to have settled the picks, so it turned the card clicked, the one
+# card face up now: it is looked for over the whole window, and a card back at the click point is a
+# card that drifted over it.
 clicked() {
-  local try shot=$1 cx=$x cy=$y reach
+  local try shot=$1 cx=$x cy=$y reach settled=${2:-}
   for try in $(seq 40); do
     reach=$(px $((110 + 3 * try)))
+    [ -z "$settled" ] || reach=100000
     if read -r motif x y < <("$reader" motif "$work/$shot.png" "$cx" "$cy" "$reach" 2>/dev/null); then
       return 0
     fi
-    "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null && return 1
+    [ -n "$settled" ] || ! "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null \
+      || return 1
     sleep 0.5
     shot=$1-again
     shoot "$shot"
@@ -77,8 +82,10 @@ clicked() {
   back=$("$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" 10000 2>/dev/null) || back=none
   kept=$(mktemp -d "${TMPDIR:-/tmp}/porukane-wine-play.XXXXXX")
   cp "$work/$1"*.png "$kept/"
-  fail "$1: neither a card face up nor the card back at $cx $cy (nearest face up: motif x y $face;" \
-    "nearest whole card back: $back; the screenshots are in $kept)"
+  local what="neither a card face up nor the card back at $cx $cy"
+  [ -z "$settled" ] || what="the click at $cx $cy settled the picks (score $score), but no card shows face up"
+  fail "$1: $what (nearest face up: motif x y $face; nearest whole card back: $back;" \
+    "the screenshots are in $kept)"
 }
 # read_score NAME: the score NAME.png shows, in $score. While a card covers the score box or the
 # caption, new screenshots are taken until they show (up to 20 s).
@@ -125,21 +132,22 @@ clear_of() {
   done
 }
 # taken NAME PICK...: whether the click just made was taken by the game, as NAME.png shows: a
-# settling click (both picks named) changes the score ($score); any click turns a card that is not
-# one of the picks. A click now and then is not taken though it reaches the game, press and
-# release, where it was aimed: the cards drift while a screenshot of the Wine window is taken and
-# read (seconds on a busy machine), and the card aimed at may have left the point, or a face-up
-# pick drifted over it, by the time of the click. That is counted, and the card is clicked again.
+# settling click (both picks named) changes the score ($score) and turns the card clicked; any
+# other click turns a card that is not one of the picks. A click now and then is not taken though
+# it reaches the game, press and release, where it was aimed: the cards drift while a screenshot of
+# the Wine window is taken and read (seconds on a busy machine), and the card aimed at may have
+# left the point, or a face-up pick drifted over it, by the time of the click. That is counted, and
+# the card is clicked again.
 taken() {
   local name=$1 pick
   shift
   if [ $# -eq 2 ]; then
     read_score "$name"
     [ "$score" != "$expected" ] || return 1
-    clicked "$name" || fail "$name: the score went from $expected to $score, but the card clicked stayed face down"
-  else
-    clicked "$name" || return 1
+    clicked "$name" settled
+    return 0
   fi
+  clicked "$name" || return 1
   for pick in "$@"; do
     local xvar=${pick}_x yvar=${pick}_y
     [ $(((x - ${!xvar}) ** 2 + (y - ${!yvar}) ** 2 < $(px 40) ** 2)) -eq 0 ] || return 1
