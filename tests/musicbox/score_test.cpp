@@ -92,6 +92,36 @@ TEST_F(Arrangement, RenderedLoopIsOneLoopLongAndQuietAtTheSeam) {
     }
 }
 
+// The page plays the loop's opening while the rest renders: a part rung on its own must hold the
+// very samples of the whole loop there, the rings that wrap round from the end included.
+TEST_F(Arrangement, APartRungOnItsOwnHoldsTheWholeLoopsSamples) {
+    const std::vector<double> whole = musicbox::render(score);
+    const std::int64_t loop = score.loopLength;
+    const struct {
+        const char* name;
+        std::int64_t from, size;
+    } parts[] = {
+        {"the opening four seconds", 0, 4 * kSampleRate},
+        {"a second from the middle", loop / 2, kSampleRate},
+        {"the last second", loop - kSampleRate, kSampleRate},
+        {"one sample", 12345, 1},
+    };
+    for (const auto& part : parts) {
+        std::vector<double> samples(static_cast<std::size_t>(part.size), 0.0);
+        for (const musicbox::Pluck& pluck : score.plucks)
+            musicbox::addPluckToPart(samples, part.from, loop, pluck);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            differ += samples[i] != whole[static_cast<std::size_t>(part.from) + i];
+        EXPECT_EQ(differ, 0U) << part.name;
+    }
+    // The opening really takes rings from the loop's end: without the plucks that wrap, it differs.
+    std::vector<double> unwrapped(4 * kSampleRate, 0.0);
+    for (const musicbox::Pluck& pluck : score.plucks)
+        if (pluck.onset < 4 * kSampleRate) musicbox::addPluckToPart(unwrapped, 0, loop, pluck);
+    EXPECT_FALSE(std::equal(unwrapped.begin(), unwrapped.end(), whole.begin()));
+}
+
 }  // namespace
 
 namespace {

@@ -102,6 +102,12 @@ function watchAudioOutput() {
   const connect = AudioNode.prototype.connect;
   window.porukaneAudio = [];
   window.porukaneSources = [];
+  // Each source's start, on its context's clock: [when, offset].
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (when = 0, offset = 0, ...rest) {
+    this.porukaneStart = [when, offset];
+    return start.call(this, when, offset, ...rest);
+  };
   AudioNode.prototype.connect = function (target, ...rest) {
     if (target instanceof AudioDestinationNode) {
       if (this instanceof AudioBufferSourceNode) window.porukaneSources.push(this);
@@ -123,6 +129,22 @@ function watchAudioOutput() {
     }
     return peak;
   };
+}
+
+// The tune's whole loop held back when its worker sends it, until window.porukaneHeld() lets it
+// through: the page then has only the loop's opening.
+function holdTheLoop() {
+  const onmessage = Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage');
+  Object.defineProperty(Worker.prototype, 'onmessage', {
+    configurable: true,
+    get() { return onmessage.get.call(this); },
+    set(handler) {
+      onmessage.set.call(this, handler && ((event) => {
+        if (event.data && event.data.part === 'loop') window.porukaneHeld = () => handler.call(this, event);
+        else handler.call(this, event);
+      }));
+    },
+  });
 }
 
 // One browser with a profile of its own, under the browsers' default autoplay rule: audio only
@@ -317,10 +339,17 @@ await check('music: waits for the first click, then plays looped, and stops for 
     });
     await clickACard(page);
     await musicPlays(page);
-    // One loop of the desktop's tune (musicbox.wav: 44.1 kHz, 1,512,000 samples), end to start.
-    const loops = await page.evaluate(() => window.porukaneSources.filter((n) => n.loop).map((n) =>
-      [n.buffer.sampleRate, n.buffer.length, n.buffer.numberOfChannels, n.loopStart, n.loopEnd === n.buffer.duration]));
-    expect(JSON.stringify(loops) === '[[44100,1512000,1,0,true]]', `the looped sources: ${JSON.stringify(loops)}`);
+    // One loop of the desktop's tune (musicbox.wav: 44.1 kHz, 1,512,000 samples), end to start;
+    // before it, where the click came first, the loop's opening. (The 1-sample source is the
+    // click's unlocking silence.)
+    await page.waitForFunction(() => window.porukaneSources.some((n) => n.loop), { timeout: 20000, polling: 50 });
+    const sources = await page.evaluate(() => window.porukaneSources.filter((n) => n.buffer.length > 1).map((n) =>
+      [n.loop, n.buffer.sampleRate, n.buffer.length, n.buffer.numberOfChannels, n.loopStart, n.loopEnd === n.buffer.duration]));
+    const loops = sources.filter(([loop]) => loop);
+    const others = sources.filter(([loop]) => !loop);
+    expect(JSON.stringify(loops) === '[[true,44100,1512000,1,0,true]]', `the looped sources: ${JSON.stringify(loops)}`);
+    expect(others.length === 0 || JSON.stringify(others) === '[[false,44100,176400,1,0,false]]',
+      `the sources before the loop: ${JSON.stringify(others)}`);
     await page.evaluate(() => window.porukaneSound.stop());
     await page.waitForFunction(() => window.porukaneLevel() === 0, { timeout: 5000, polling: 50 });
     // Neither a later activation nor a late render brings it back.
@@ -336,6 +365,53 @@ await check('music: waits for the first click, then plays looped, and stops for 
     await server.close();
   }
 });
+
+// The loop arrives while the opening plays (1 s in), or after it has ended (5 s in).
+for (const [when, heldFor] of [['while the opening plays', 1000], ['after the opening has ended', 5000]]) {
+  await check(`a click before the whole loop is rendered: the opening plays, and the loop, come ${when}, takes over from where it ends`, async () => {
+    const server = await serve(site);
+    const b = await openBrowser();
+    try {
+      const tab = await newTab(b.browser);
+      const { page, problems } = tab;
+      await page.evaluateOnNewDocument(holdTheLoop);
+      await page.goto(server.url);
+      await boardDrawn(page);
+      await page.waitForFunction(() => typeof window.porukaneHeld === 'function' &&
+        performance.getEntriesByName('tune-ready').length > 0, { timeout: 30000, polling: 50 });
+      await clickACard(page);
+      await musicPlays(page);
+      const heard = () => page.evaluate(() => window.porukaneSources.filter((n) => n.buffer.length > 1).map((n) =>
+        ({ loop: n.loop, length: n.buffer.length, start: n.porukaneStart, now: n.context.currentTime })));
+      const [opening, ...more] = await heard();
+      expect(more.length === 0 && !opening.loop && opening.length === 176400,
+        `before the loop: ${JSON.stringify([opening, ...more])}`);
+      await sleep(heldFor);
+      await page.evaluate(() => window.porukaneHeld());
+      await page.waitForFunction(() => window.porukaneSources.some((n) => n.loop), { timeout: 5000, polling: 50 });
+      const sources = await heard();
+      const loop = sources.find((n) => n.loop);
+      const end = opening.start[0] + 4;  // the opening's 176,400 samples at 44.1 kHz
+      if (heldFor < 4000) {
+        // Sample-exact: the loop starts at the opening's end, from its 176,400th sample.
+        expect(loop.start[0] === end && loop.start[1] === 4, `the loop's start: ${loop.start}, the opening's end: ${end}`);
+      } else {
+        // At once, from as far into the tune as the time since the opening began.
+        expect(loop.start[0] > end && loop.start[0] <= loop.now + 0.1 && Math.abs(loop.start[1] - (loop.start[0] - opening.start[0])) < 1e-9,
+          `the loop's start: ${loop.start}, the opening's: ${opening.start}, the context's clock: ${loop.now}`);
+      }
+      // And the music goes on past the seam.
+      await page.waitForFunction((t) => window.porukaneSources[0].context.currentTime > t + 0.5, { timeout: 10000, polling: 50 },
+        Math.max(end, loop.start[0]));
+      await page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 5000, polling: 50 });
+      expect((await page.evaluate(() => window.porukaneBoardState().music)) === 'playing', 'the music is not playing');
+      expect(problems.length === 0, problems.join('\n'));
+    } finally {
+      await b.close();
+      await server.close();
+    }
+  });
+}
 
 await check('the tune renders on a phone\'s CPU (4x slower) without holding up the page', async () => {
   const server = await serve(site);

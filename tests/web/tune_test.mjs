@@ -1,7 +1,7 @@
 // The page's tune against the desktop's: node tune_test.mjs TUNE.wasm MUSICBOX.wav
 // tune.wasm (the music box's synthesiser compiled for the page) must give musicbox.wav's samples,
-// every one of them exactly: the same C++ in IEEE double arithmetic on both sides, rounded to the
-// same 16-bit steps. Only the C libraries' exp, sin, cos and pow differ (glibc's natively, musl's
+// every one of them exactly, in the loop's opening rendered on its own as in the whole loop: the
+// same C++ in IEEE double arithmetic on both sides, rounded to the same 16-bit steps. Only the C libraries' exp, sin, cos and pow differ (glibc's natively, musl's
 // in the wasm); a difference of an ulp there would have to fall right on a rounding boundary of a
 // 16-bit step to show, and none does.
 // Also prints how long the render takes here, instantiated from bytes as the page does.
@@ -50,7 +50,7 @@ const wav = readWav(readFileSync(wavPath));
 expect(wav.format === 1 && wav.channels === 1 && wav.bits === 16,
   `musicbox.wav is mono 16-bit PCM (format ${wav.format}, ${wav.channels} channels, ${wav.bits} bits)`);
 
-// As sound.js's worker does it.
+// As the page's worker does it: the opening, then the whole loop.
 const started = performance.now();
 const { instance } = await WebAssembly.instantiate(readFileSync(tunePath), {
   env: { emscripten_notify_memory_growth() {} },
@@ -58,6 +58,9 @@ const { instance } = await WebAssembly.instantiate(readFileSync(tunePath), {
 });
 const tune = instance.exports;
 tune._initialize();
+const openingAt = tune.tune_opening();
+const opening = new Float32Array(tune.memory.buffer, openingAt, tune.tune_opening_length()).slice();
+const openingSeconds = (performance.now() - started) / 1000;
 const plucks = tune.tune_begin();
 tune.tune_add(0, plucks);
 const at = tune.tune_finish();
@@ -83,6 +86,18 @@ let peak = 0;
 for (const s of samples) peak = Math.max(peak, Math.abs(s));
 expect(peak > 0.5, `the tune is there: peak ${peak}`);
 
-console.log(`  ${plucks} plucks, ${samples.length} samples at ${tune.tune_rate()} Hz rendered in ${seconds.toFixed(2)} s`);
+// The opening, rendered on its own and scaled for the loop's peak known ahead, is the loop's own
+// first seconds: the loop takes over from it without a seam.
+expect(opening.length > 0 && opening.length < wav.samples.length, `the opening's length: ${opening.length} samples`);
+let openingDiffers = 0;
+for (let i = 0; i < opening.length; ++i) openingDiffers += opening[i] * 32768 === wav.samples[i] ? 0 : 1;
+expect(openingDiffers === 0, `${openingDiffers} of the opening's ${opening.length} samples differ from musicbox.wav's`);
+const hex = (x) => Buffer.from(new Float64Array([x]).buffer).toString('hex');
+expect(tune.tune_opening_peak() === tune.tune_loop_peak(),
+  `the opening was scaled for a peak of ${tune.tune_opening_peak()}, the loop's is ${tune.tune_loop_peak()} ` +
+  `(bytes ${hex(tune.tune_loop_peak())}, little-endian): tune.cpp's kLoopPeak must be the loop's`);
+
+console.log(`  the opening's ${opening.length} samples in ${openingSeconds.toFixed(2)} s; ` +
+  `${plucks} plucks, ${samples.length} samples at ${tune.tune_rate()} Hz rendered in ${seconds.toFixed(2)} s`);
 console.log(failed === 0 ? 'PASS tune.wasm gives musicbox.wav\'s samples exactly' : `${failed} checks failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -85,8 +85,12 @@ double fundamentalDecaySeconds(double hz) {
 }
 
 void addPluck(std::vector<double>& loop, const Pluck& pluck) {
-    const auto loopLength = static_cast<std::int64_t>(loop.size());
-    if (loopLength == 0 || pluck.velocity <= 0.0) return;
+    addPluckToPart(loop, 0, static_cast<std::int64_t>(loop.size()), pluck);
+}
+
+void addPluckToPart(std::span<double> part, std::int64_t from, std::int64_t loopLength,
+                    const Pluck& pluck) {
+    if (loopLength <= 0 || pluck.velocity <= 0.0) return;
 
     const double hz = midiToHz(pluck.midiNote);
     const double tau1 = fundamentalDecaySeconds(hz);
@@ -128,8 +132,17 @@ void addPluck(std::vector<double>& loop, const Pluck& pluck) {
     double tickGain = kTickLevel * pluck.velocity;
     double damper = 1.0;
 
-    std::int64_t index = ((pluck.onset % loopLength) + loopLength) % loopLength;
-    for (std::int64_t n = 0; n < length; ++n) {
+    const std::int64_t start = ((pluck.onset % loopLength) + loopLength) % loopLength;
+    // How far to ring: to the last sample that lands in the part, before the wrap or after it.
+    const auto size = static_cast<std::int64_t>(part.size());
+    const std::int64_t to = std::min(from + size, loopLength);
+    std::int64_t steps = 0;
+    if (std::max(start, from) < std::min(start + length, to)) steps = std::min(start + length, to) - start;
+    if (start + length > loopLength && from < std::min(start + length - loopLength, to))
+        steps = loopLength - start + std::min(start + length - loopLength, to);
+
+    std::int64_t index = start;
+    for (std::int64_t n = 0; n < steps; ++n) {
         double sample = 0.0;
         for (Oscillator& osc : oscillators) {
             sample += osc.im;
@@ -151,7 +164,8 @@ void addPluck(std::vector<double>& loop, const Pluck& pluck) {
             sample *= damper;
             damper *= damperStep;
         }
-        loop[static_cast<std::size_t>(index)] += sample;
+        if (const std::int64_t at = index - from; at >= 0 && at < size)
+            part[static_cast<std::size_t>(at)] += sample;
         if (++index == loopLength) index = 0;
     }
 }
@@ -163,16 +177,25 @@ std::vector<double> render(const Score& score) {
     return loop;
 }
 
-std::vector<std::int16_t> toPcm16(std::span<const double> samples, double peakDbfs) {
+double peakOf(std::span<const double> samples) {
     double peak = 0.0;
     for (double s : samples) peak = std::max(peak, std::abs(s));
+    return peak;
+}
+
+double pcm16Gain(double peak, double peakDbfs) {
+    return peak == 0.0 ? 0.0 : std::pow(10.0, peakDbfs / 20.0) * 32767.0 / peak;
+}
+
+std::int16_t pcm16Sample(double sample, double gain) {
+    return static_cast<std::int16_t>(std::clamp(std::round(sample * gain), -32768.0, 32767.0));
+}
+
+std::vector<std::int16_t> toPcm16(std::span<const double> samples, double peakDbfs) {
+    const double gain = pcm16Gain(peakOf(samples), peakDbfs);
     std::vector<std::int16_t> pcm(samples.size(), 0);
-    if (peak == 0.0) return pcm;
-    const double gain = std::pow(10.0, peakDbfs / 20.0) * 32767.0 / peak;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double v = std::clamp(std::round(samples[i] * gain), -32768.0, 32767.0);
-        pcm[i] = static_cast<std::int16_t>(v);
-    }
+    if (gain == 0.0) return pcm;
+    for (std::size_t i = 0; i < samples.size(); ++i) pcm[i] = pcm16Sample(samples[i], gain);
     return pcm;
 }
 

@@ -43,6 +43,13 @@ double fundamentalDecaySeconds(double hz);
 // out, so nothing folds back as alias.
 void addPluck(std::vector<double>& loop, const Pluck& pluck);
 
+// As addPluck, into a part of a loop of `loopLength` samples: `part` holds
+// the loop's samples from `from` on. The pluck is rung only as far as it
+// reaches into the part, and adds to each sample there exactly what addPluck
+// adds; plucks added in the same order give the same part as render().
+void addPluckToPart(std::span<double> part, std::int64_t from, std::int64_t loopLength,
+                    const Pluck& pluck);
+
 // The arranged carol, as plucks inside one loop of `loopLength` samples.
 struct Score {
     std::int64_t loopLength = 0;
@@ -55,6 +62,12 @@ std::vector<double> render(const Score& score);
 
 // Scales to the given peak (in dBFS) and rounds to 16-bit samples.
 std::vector<std::int16_t> toPcm16(std::span<const double> samples, double peakDbfs);
+
+// toPcm16 one sample at a time: the samples' peak (the largest magnitude), the gain that takes
+// that peak to peakDbfs on the 16-bit scale (0 for silence), and one sample scaled and rounded.
+double peakOf(std::span<const double> samples);
+double pcm16Gain(double peak, double peakDbfs);
+std::int16_t pcm16Sample(double sample, double gain);
 
 // A complete mono 16-bit PCM RIFF/WAVE file.
 std::vector<std::uint8_t> encodeWav(std::span<const std::int16_t> samples, int sampleRate);

@@ -203,6 +203,7 @@ function heard(event) {
   } else if (m.type === 'drawn') {
     drawn = true;
     performance.mark('board-drawn');
+    if (window.porukaneSound) window.porukaneSound.drawn();
     // The rest in tasks of their own: a tap in between is answered at once.
     setTimeout(applySound, 0);
     setTimeout(placeHint, 0);
@@ -252,15 +253,27 @@ function begin() {
       .then((bytes) => post({ type: 'face', bytes }, [bytes]))
       .catch(() => post({ type: 'face', bytes: null })),  // the game plays on without its texts
   ];
-  // The music's files, asked for as soon as the first frame's have all arrived: the network is
-  // free while the runner draws, and the tune can be rendered sooner after the board. sound.js
-  // takes the tune's response; the worker's script comes from the browser's cache.
-  Promise.all(arrived).then(() => {
-    if (gone) return;
-    const tune = fetch('tune.wasm');
-    tune.catch(() => {});  // sound.js reports it: silence
-    early.fetches['tune.wasm'] = tune;
-    fetch('tune-worker.js').catch(() => {});
+  // The music's worker, started now (its script is small, and a worker takes a while to start on a
+  // slow phone), and the tune's bytes, asked for once the first frame's files have all arrived (the
+  // network is free while the runner draws): the worker compiles them to render the tune once the
+  // board is drawn. sound.js takes it over from early.tune, a promise of the worker (null: none,
+  // silence).
+  let tune = null;
+  try {
+    tune = new Worker(new URL('tune-worker.js', import.meta.url), { type: 'module' });
+    tune.onerror = (e) => {
+      e.preventDefault();
+      early.tuneFailed = true;  // sound.js reports it: silence
+    };
+  } catch (e) {
+    tune = null;
+  }
+  early.tune = Promise.all(arrived).then(() => {
+    if (gone || !tune) return null;
+    fetchFile('tune.wasm').then((response) => response.arrayBuffer())
+      .then((bytes) => tune.postMessage({ type: 'bytes', bytes }, [bytes]),
+        () => tune.postMessage({ type: 'bytes', bytes: null }));
+    return tune;
   });
 }
 

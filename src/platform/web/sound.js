@@ -5,29 +5,39 @@
 //   porukaneSound.stop()    the banner's stop: the music does not come back
 //   porukaneSound.unlock()  called by the front end inside the player's activations (keydown,
 //                           a press's release, touchend): browsers let audio start only there
+//   porukaneSound.drawn()   the board's first frame is drawn: the tune is rendered now
 //   porukaneSound.state     "waiting", "playing", "stopped" or "silent"; a 'porukane-sound' event
 //                           on window tells each change
-//   performance.mark('tune-ready')   the loop is rendered and in an AudioBuffer
+//   performance.mark('tune-ready')   the loop's opening is rendered and in an AudioBuffer: the
+//                                    music can start, the rest of the loop following it
+//   performance.mark('loop-ready')   the whole loop is in an AudioBuffer
 //   performance.mark('music-start')  the loop is started in a running audio context; its detail's
 //                                    latency: the context's own to the output, in seconds
 //
 // The tune is rendered once the board is on the canvas, whether or not anyone has tapped yet, so
-// the first tap only makes the audio context and starts the loop. A tune that is missing or
-// broken, or a browser without Web Audio, is silence; the game plays on.
+// the first tap only makes the audio context and starts the music. The loop's first seconds are
+// rendered first, on their own: a tap that comes before the rest starts them, and the whole loop
+// takes over where they end. A tune that is missing or broken, or a browser without Web Audio, is
+// silence; the game plays on.
 
 // Samples copied into the AudioBuffer per task: the first writes into its new memory cost about
 // 25 ms a megabyte on a 4x slower CPU, so a quarter of a megabyte at a time.
 const kCopySlice = 65536;
+// How far ahead of the context's clock a start is set, so that it falls on the time asked for.
+const kLead = 0.02;
 
 let state = 'silent';
 let wanted = false;  // play() was called, and no stop() since
 let context = null;
-let buffer = null;   // the rendered loop, ready to play
+let opening = null;  // the loop's first seconds, ready to play
+let buffer = null;   // the whole loop, ready to play
+let head = null;     // the opening while it plays: { node, at } (its start on the context's clock)
 let source = null;   // the loop while it plays
-let loading = false; // the tune's fetch and render, once started
-let rendered = null; // the samples from the worker: {rate, samples}
-let filling = false; // they are being copied into an AudioBuffer
+let loading = false; // the worker asked to render
+let rendered = {};   // samples from the worker not yet in an AudioBuffer, by part: {rate, samples}
+let filling = false; // the loop's samples are being copied into an AudioBuffer
 let broken = false;  // no tune or no Web Audio: silence from now on
+let drawnYet = false; // the board is drawn: the tune is rendered
 
 function setState(next) {
   if (next === state) return;
@@ -35,21 +45,44 @@ function setState(next) {
   window.dispatchEvent(new Event('porukane-sound'));
 }
 
+function started() {
+  // How long the context takes to the speakers, where the browser says.
+  performance.mark('music-start', { detail: { latency: (context.baseLatency || 0) + (context.outputLatency || 0) } });
+}
+
+// The whole loop, looped, from `offset` seconds into it at `when` on the context's clock.
+function startLoop(when, offset) {
+  source = context.createBufferSource();
+  source.buffer = buffer;
+  source.loop = true;
+  source.loopStart = 0;
+  source.loopEnd = buffer.duration;
+  source.connect(context.destination);
+  source.start(when, offset);
+}
+
 function update() {
   if (!wanted) return;
   if (broken) {
     setState('silent');
-  } else if (context && context.state === 'running' && buffer) {
-    if (!source) {
-      source = context.createBufferSource();
-      source.buffer = buffer;
-      source.loop = true;
-      source.loopStart = 0;
-      source.loopEnd = buffer.duration;
-      source.connect(context.destination);
-      source.start();
-      // How long the context takes to the speakers, where the browser says.
-      performance.mark('music-start', { detail: { latency: (context.baseLatency || 0) + (context.outputLatency || 0) } });
+  } else if (context && context.state === 'running' && (buffer || opening)) {
+    if (!source && buffer) {
+      if (head) {
+        // The loop takes over where the opening ends, or, come late, at once from the same point.
+        const late = Math.max(0, context.currentTime + kLead - (head.at + opening.duration));
+        startLoop(head.at + opening.duration + late, (opening.duration + late) % buffer.duration);
+      } else {
+        startLoop(0, 0);
+        started();
+      }
+    } else if (!source && !head) {
+      // The opening while the rest of the loop renders.
+      const node = context.createBufferSource();
+      node.buffer = opening;
+      node.connect(context.destination);
+      head = { node, at: context.currentTime + kLead };
+      node.start(head.at);
+      started();
     }
     setState('playing');
   } else {
@@ -57,44 +90,54 @@ function update() {
   }
 }
 
+function silence() {
+  for (const node of [source, head && head.node]) {
+    if (!node) continue;
+    node.stop();
+    node.disconnect();
+  }
+  source = null;
+  head = null;
+}
+
 function fail() {
   broken = true;
+  silence();
   buffer = null;
+  opening = null;
   update();
 }
 
-// The tune: its bytes and its worker asked for together; the worker renders one loop.
+// The tune: rendered by the worker the page started as the first frame's files arrived
+// (porukane.js), the opening first.
 function load() {
   if (loading || broken) return;
   loading = true;
-  let worker = null;
-  // The page may have asked for it already (porukane.js, once the first frame's files arrived).
-  const asked = window.porukaneEarly && window.porukaneEarly.fetches;
-  const started = asked && asked['tune.wasm'];
-  if (started) delete asked['tune.wasm'];
-  const bytes = (started || fetch('tune.wasm')).then((response) => {
-    if (!response.ok) throw new Error(response.status);
-    return response.arrayBuffer();
-  });
-  new Promise((resolve, reject) => {
-    worker = new Worker(new URL('tune-worker.js', import.meta.url), { type: 'module' });
+  const early = window.porukaneEarly || {};
+  Promise.resolve(early.tune).then((worker) => {
+    if (!worker || early.tuneFailed) {
+      if (worker) worker.terminate();
+      fail();
+      return;
+    }
     worker.onmessage = (event) => {
-      if (event.data && event.data.samples.length > 0) resolve(event.data);
-      else reject(new Error('no tune'));
+      const part = event.data;
+      if (!part || part.samples.length === 0) {
+        worker.terminate();
+        fail();
+        return;
+      }
+      if (part.part === 'loop') worker.terminate();
+      rendered[part.part] = part;
+      fill();
     };
     worker.onerror = (event) => {
       event.preventDefault();
-      reject(new Error('no worker'));
+      worker.terminate();
+      fail();
     };
-    bytes.then((b) => worker.postMessage(b, [b]), reject);
-  }).then((tune) => {
-    worker.terminate();
-    rendered = tune;
-    fill();
-  }).catch(() => {
-    if (worker) worker.terminate();
-    fail();
-  });
+    worker.postMessage({ type: 'render' });
+  }, fail);
 }
 
 // The next task, without the 4 ms a chain of timeouts waits between its links.
@@ -111,17 +154,20 @@ function soon(f) {
   channel.port2.postMessage(null);
 }
 
-// Copies the rendered loop into an AudioBuffer a slice at a time (in one go it holds a slow
-// phone's page too long). Browsers that make an AudioBuffer only through a context wait for it.
+// Copies the rendered samples into AudioBuffers, the opening first, a slice at a time (in one go
+// the loop holds a slow phone's page too long). Browsers that make an AudioBuffer only through a
+// context wait for it.
 function fill() {
-  if (filling || broken || !rendered) return;
+  if (filling || broken) return;
+  const name = rendered.opening ? 'opening' : rendered.loop ? 'loop' : null;
+  if (!name) return;
+  const { rate, samples } = rendered[name];
   let target = null;
-  const samples = rendered.samples;
   try {
     if (context) {
-      target = context.createBuffer(1, samples.length, rendered.rate);
+      target = context.createBuffer(1, samples.length, rate);
     } else if (typeof AudioBuffer === 'function' && AudioBuffer.length === 1) {
-      target = new AudioBuffer({ numberOfChannels: 1, length: samples.length, sampleRate: rendered.rate });
+      target = new AudioBuffer({ numberOfChannels: 1, length: samples.length, sampleRate: rate });
     }
   } catch (e) {
     target = null;
@@ -134,6 +180,7 @@ function fill() {
   const channel = target.getChannelData(0);
   let at = 0;
   (function slice() {
+    if (broken) return;
     const end = Math.min(at + kCopySlice, samples.length);
     channel.set(samples.subarray(at, end), at);
     at = end;
@@ -141,10 +188,17 @@ function fill() {
       soon(slice);
       return;
     }
-    rendered = null;
-    buffer = target;
-    performance.mark('tune-ready');
+    delete rendered[name];
+    filling = false;
+    if (name === 'opening') {
+      opening = target;
+      performance.mark('tune-ready');
+    } else {
+      buffer = target;
+      performance.mark('loop-ready');
+    }
     update();
+    fill();
   })();
 }
 
@@ -165,25 +219,6 @@ function makeContext() {
   fill();
 }
 
-// The first frame of the board is drawn: the tune may be fetched and rendered now without
-// slowing it.
-function afterBoard(then) {
-  if (performance.getEntriesByName('board-drawn', 'mark').length > 0) {
-    then();
-    return;
-  }
-  if (typeof PerformanceObserver !== 'function') {
-    window.addEventListener('load', then);
-    return;
-  }
-  const observer = new PerformanceObserver((list) => {
-    if (list.getEntriesByName('board-drawn').length === 0) return;
-    observer.disconnect();
-    then();
-  });
-  observer.observe({ entryTypes: ['mark'] });
-}
-
 window.porukaneSound = {
   play() {
     wanted = true;
@@ -191,11 +226,7 @@ window.porukaneSound = {
   },
   stop() {
     wanted = false;
-    if (source) {
-      source.stop();
-      source.disconnect();
-      source = null;
-    }
+    silence();
     setState(broken ? 'silent' : 'stopped');
   },
   unlock() {
@@ -214,8 +245,14 @@ window.porukaneSound = {
     if (context.state !== 'running' && context.resume) {
       context.resume().then(update, () => {});
     }
-    load();
     update();
+  },
+  // The board is drawn: the tune is rendered now, whether or not anyone has tapped yet.
+  drawn() {
+    if (drawnYet) return;
+    drawnYet = true;
+    load();
+    setTimeout(startOutput, 0);
   },
   get state() {
     return state;
@@ -232,7 +269,5 @@ function startOutput() {
   if (devices && typeof devices.enumerateDevices === 'function') devices.enumerateDevices().catch(() => {});
 }
 
-afterBoard(() => {
-  setTimeout(load, 0);
-  setTimeout(startOutput, 0);
-});
+// Loaded after the board was drawn (porukane.js tells the board's drawing from then on).
+if (performance.getEntriesByName('board-drawn', 'mark').length > 0) window.porukaneSound.drawn();

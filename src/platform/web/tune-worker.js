@@ -1,19 +1,40 @@
-// The music's worker: instantiates the tune's wasm (tune.wasm) from the bytes sound.js gives it
-// and sends back one loop of samples, or null when it cannot.
-self.onmessage = (event) => {
-  WebAssembly.instantiate(event.data, {
-    env: { emscripten_notify_memory_growth() {} },
-    wasi_snapshot_preview1: { proc_exit(code) { throw new Error('exit ' + code); } },
-  }).then((result) => {
-    const tune = result.instance.exports;
+// The music's worker. The page starts it, and hands it tune.wasm's bytes, once the first frame's
+// files have arrived; it compiles them while the runner draws the board. Told to render (the board
+// is drawn), it sends back the loop's opening, then the whole loop, each as
+// { part: 'opening' | 'loop', rate, samples }; or null when it cannot.
+//   { type: 'bytes', bytes }   tune.wasm's bytes, or null when they could not be fetched
+//   { type: 'render' }         the board is drawn
+const imports = {
+  env: { emscripten_notify_memory_growth() {} },
+  wasi_snapshot_preview1: { proc_exit(code) { throw new Error('exit ' + code); } },
+};
+let arrived = null;
+const compiled = new Promise((resolve) => { arrived = resolve; }).then((bytes) => {
+  if (!bytes) throw new Error('no tune');
+  return WebAssembly.compile(bytes);
+});
+compiled.catch(() => {});  // told when asked to render
+
+// Floats in the instance's memory, copied out to be handed over. Read after each render: the memory
+// may have grown, and its old buffer gone with it.
+function post(tune, part, at, length) {
+  const samples = new Float32Array(tune.memory.buffer, at, length).slice();
+  self.postMessage({ part, rate: tune.tune_rate(), samples }, [samples.buffer]);
+}
+
+function render() {
+  compiled.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => {
+    const tune = instance.exports;
     tune._initialize();
-    const plucks = tune.tune_begin();
-    tune.tune_add(0, plucks);
-    const at = tune.tune_finish();
-    // Read after the render: the memory may have grown, and its old buffer gone with it.
-    const samples = new Float32Array(tune.memory.buffer, at, tune.tune_length()).slice();
-    self.postMessage({ rate: tune.tune_rate(), samples }, [samples.buffer]);
+    post(tune, 'opening', tune.tune_opening(), tune.tune_opening_length());
+    tune.tune_add(0, tune.tune_begin());
+    post(tune, 'loop', tune.tune_finish(), tune.tune_length());
   }).catch(() => {
     self.postMessage(null);
   });
+}
+
+self.onmessage = (event) => {
+  if (event.data.type === 'bytes') arrived(event.data.bytes);
+  else if (event.data.type === 'render') render();
 };

@@ -1,11 +1,16 @@
 // The page's tune: the desktop's music-box synthesiser, compiled on its own into tune.wasm, so the
-// page plays the very samples of musicbox.wav without fetching them. sound.js calls these.
+// page plays the very samples of musicbox.wav without fetching them. tune-worker.js calls these.
 //
-// tune_begin() arranges the carol and returns how many plucks it has; tune_add(first, count) rings
-// some of them into the loop, so that the page can spread the work; tune_finish() scales the loop
-// as musicbox.wav is scaled (-3 dBFS, 16-bit) and returns it as floats, one loop of
-// tune_length() samples at tune_rate() Hz, mono, looping end to start without a seam.
+// tune_opening() renders the loop's first seconds on their own, a small part of the work, so that
+// the music can start while the rest renders; it returns them as floats, tune_opening_length()
+// samples, the loop's own. tune_begin() arranges the carol and returns how many plucks it has;
+// tune_add(first, count) rings some of them into the loop; tune_finish() scales the loop as
+// musicbox.wav is scaled (-3 dBFS, 16-bit) and returns it as floats, one loop of tune_length()
+// samples at tune_rate() Hz, mono, looping end to start without a seam. The floats take the place
+// of the doubles they come from: no new memory, which is slow to write the first time.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -13,10 +18,20 @@
 
 namespace {
 
+// The opening's length: the rest of the loop is rendered, and handed to the page, well within it.
+constexpr int kOpeningSamples = 4 * musicbox::kSampleRate;
+// The whole loop's peak, which sets the gain, known ahead so that the opening is scaled as the
+// loop will be. tune_loop_peak() gives the rendered loop's own, which the tune's test holds to it.
+constexpr double kLoopPeak = 0x1.a56fbe431bbaep+1;
+constexpr double kPeakDbfs = -3.0;
+
 struct Tune {
     musicbox::Score score;
-    std::vector<double> loop;
-    std::vector<float> samples;
+    bool arranged = false;
+    std::vector<double> opening;  // the doubles of the opening, then its floats
+    std::vector<double> loop;     // the doubles while the plucks ring, then the floats
+    int length = 0;               // floats in the loop's memory
+    double loopPeak = 0.0;
 };
 
 Tune& tune() {
@@ -24,8 +39,29 @@ Tune& tune() {
     return t;
 }
 
+const musicbox::Score& score() {
+    Tune& t = tune();
+    if (!t.arranged) {
+        t.score = musicbox::jingleBells();
+        t.arranged = true;
+    }
+    return t.score;
+}
+
 // A 16-bit sample as the browser's own WAV decoder gives it.
 constexpr float kPcmScale = 1.0f / 32768.0f;
+
+// The doubles scaled and rounded as toPcm16 does it for musicbox.wav, sample by sample, each
+// written as a float over them. Float i goes to bytes 4i..4i+3, which belong to double i/2: read
+// already.
+const float* toFloatsInPlace(std::vector<double>& samples, double gain) {
+    auto* bytes = reinterpret_cast<unsigned char*>(samples.data());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float sample = static_cast<float>(musicbox::pcm16Sample(samples[i], gain)) * kPcmScale;
+        std::memcpy(bytes + i * sizeof(float), &sample, sizeof(float));
+    }
+    return reinterpret_cast<const float*>(bytes);
+}
 
 }  // namespace
 
@@ -35,34 +71,55 @@ __attribute__((export_name("tune_rate"))) int tune_rate() {
     return musicbox::kSampleRate;
 }
 
+__attribute__((export_name("tune_opening"))) const float* tune_opening() {
+    Tune& t = tune();
+    const musicbox::Score& s = score();
+    t.opening.assign(static_cast<std::size_t>(std::min<std::int64_t>(kOpeningSamples, s.loopLength)), 0.0);
+    for (const musicbox::Pluck& pluck : s.plucks)
+        musicbox::addPluckToPart(t.opening, 0, s.loopLength, pluck);
+    return toFloatsInPlace(t.opening, musicbox::pcm16Gain(kLoopPeak, kPeakDbfs));
+}
+
+__attribute__((export_name("tune_opening_length"))) int tune_opening_length() {
+    return static_cast<int>(tune().opening.size());
+}
+
 __attribute__((export_name("tune_begin"))) int tune_begin() {
     Tune& t = tune();
-    t.samples = {};
-    t.score = musicbox::jingleBells();
-    t.loop.assign(static_cast<std::size_t>(t.score.loopLength), 0.0);
+    t.length = 0;
+    t.loop.assign(static_cast<std::size_t>(score().loopLength), 0.0);
     return static_cast<int>(t.score.plucks.size());
 }
 
 __attribute__((export_name("tune_add"))) void tune_add(int first, int count) {
     Tune& t = tune();
     const int plucks = static_cast<int>(t.score.plucks.size());
-    if (t.loop.empty()) return;
+    if (t.loop.empty() || t.length > 0) return;  // none begun, or finished already
     for (int i = first < 0 ? 0 : first; i < first + count && i < plucks; ++i)
         musicbox::addPluck(t.loop, t.score.plucks[static_cast<std::size_t>(i)]);
 }
 
 __attribute__((export_name("tune_finish"))) const float* tune_finish() {
     Tune& t = tune();
-    const std::vector<std::int16_t> pcm = musicbox::toPcm16(t.loop, -3.0);
-    t.loop = {};
-    t.samples.resize(pcm.size());
-    for (std::size_t i = 0; i < pcm.size(); ++i)
-        t.samples[i] = static_cast<float>(pcm[i]) * kPcmScale;
-    return t.samples.data();
+    if (t.length == 0) {
+        t.loopPeak = musicbox::peakOf(t.loop);
+        toFloatsInPlace(t.loop, musicbox::pcm16Gain(t.loopPeak, kPeakDbfs));
+        t.length = static_cast<int>(t.loop.size());
+    }
+    return reinterpret_cast<const float*>(t.loop.data());
 }
 
 __attribute__((export_name("tune_length"))) int tune_length() {
-    return static_cast<int>(tune().samples.size());
+    return tune().length;
+}
+
+// The finished loop's peak, and the one the opening was scaled for.
+__attribute__((export_name("tune_loop_peak"))) double tune_loop_peak() {
+    return tune().loopPeak;
+}
+
+__attribute__((export_name("tune_opening_peak"))) double tune_opening_peak() {
+    return kLoopPeak;
 }
 
 }  // extern "C"
