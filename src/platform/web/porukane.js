@@ -72,8 +72,13 @@ function fetchPictures(names) {
 // sideways. It lies where the board never is: the letterbox below the board, or beside it; with
 // neither (a window of about the board's shape), over the board's bottom edge, clear of the score
 // box, where taps go through it. The board's place never depends on it. It is moved by its
-// transform alone; its text was laid out once while the page loaded (the loading line), so
-// showing the hint takes the page's thread a moment only.
+// transform alone, and its lines were laid out unseen while the page waited for its files
+// (warmHint), so showing the hint takes the page's thread a moment only.
+const kHintLines = {
+  touch: ['タップすると音楽が始まります', 'Tap the board to start the music'],
+  mouse: ['クリックすると音楽が始まります', 'Click the page to start the music'],
+  portrait: ['横向きにすると盤が大きくなります', 'Turn the phone sideways for a bigger board'],
+};
 let hintShown = true;  // the loading line
 let hintAsked = '';
 function placeHint() {
@@ -82,10 +87,7 @@ function placeHint() {
   if (want) {
     const touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
     const w = window.innerWidth, h = window.innerHeight;
-    const lines = touch
-      ? ['タップすると音楽が始まります', 'Tap the board to start the music']
-      : ['クリックすると音楽が始まります', 'Click the page to start the music'];
-    if (touch && h > w) lines.push('横向きにすると盤が大きくなります', 'Turn the phone sideways for a bigger board');
+    const lines = [...(touch ? kHintLines.touch : kHintLines.mouse), ...(touch && h > w ? kHintLines.portrait : [])];
     const boardW = Math.min(w, (h * kWidth) / kHeight), boardH = Math.min(h, (w * kHeight) / kWidth);
     const below = (h - boardH) / 2, beside = (w - boardW) / 2;
     let place;
@@ -116,6 +118,28 @@ function placeHint() {
 }
 window.addEventListener('resize', placeHint);
 window.addEventListener('porukane-sound', placeHint);
+
+// The first layout of new text in the page's face is slow on a slow phone (the shaping, the
+// glyphs' outlines: 40-100 ms for the hint at a 4x slower CPU), and later ones of the same text
+// are quick. So each of the hint's lines is laid out once, unseen, in a task of its own while the
+// page waits for its files.
+function warmHint() {
+  const lines = Object.values(kHintLines).flat();
+  const probe = document.createElement('p');
+  probe.id = 'warm';
+  probe.setAttribute('aria-hidden', 'true');
+  document.body.append(probe);
+  const idle = window.requestIdleCallback || ((f) => setTimeout(f, 0));
+  idle(function next() {
+    if (lines.length === 0 || drawn || gone) {
+      probe.remove();
+      return;
+    }
+    probe.textContent = lines.shift();
+    void probe.offsetWidth;
+    idle(next);
+  });
+}
 
 // --- Sound: the core's calls, and the user activations that let it start -------------------
 // The start of play's music call waits for the board to be drawn, as on the desktop.
@@ -203,10 +227,13 @@ function heard(event) {
   } else if (m.type === 'drawn') {
     drawn = true;
     performance.mark('board-drawn');
-    if (window.porukaneSound) window.porukaneSound.drawn();
-    // The rest in tasks of their own: a tap in between is answered at once.
+    // The rest in tasks of their own: a tap in between is answered at once. The tune's render
+    // after the hint's placing (it takes a core of a small machine for a while).
     setTimeout(applySound, 0);
     setTimeout(placeHint, 0);
+    setTimeout(() => {
+      if (window.porukaneSound) window.porukaneSound.drawn();
+    }, 0);
   } else if (m.type === 'turned') {
     const shown = m.shownAt - performance.timeOrigin;
     if (shown >= m.event) performance.measure('tap-to-frame', { start: m.event, end: shown });
@@ -275,6 +302,7 @@ function begin() {
         () => tune.postMessage({ type: 'bytes', bytes: null }));
     return tune;
   });
+  warmHint();
 }
 
 function start() {

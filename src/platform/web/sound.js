@@ -20,9 +20,11 @@
 // takes over where they end. A tune that is missing or broken, or a browser without Web Audio, is
 // silence; the game plays on.
 
-// Samples copied into the AudioBuffer per task: the first writes into its new memory cost about
-// 25 ms a megabyte on a 4x slower CPU, so a quarter of a megabyte at a time.
-const kCopySlice = 65536;
+// The copy into an AudioBuffer goes in steps of kCopyStep samples, as many in one task as fit
+// in kCopyMs: the first writes into its new memory cost about 25 ms a megabyte on a 4x slower
+// CPU, more while other threads want the same cores.
+const kCopyStep = 8192;
+const kCopyMs = 8;
 // How far ahead of the context's clock a start is set, so that it falls on the time asked for.
 const kLead = 0.02;
 
@@ -181,9 +183,12 @@ function fill() {
   let at = 0;
   (function slice() {
     if (broken) return;
-    const end = Math.min(at + kCopySlice, samples.length);
-    channel.set(samples.subarray(at, end), at);
-    at = end;
+    const began = performance.now();
+    do {
+      const end = Math.min(at + kCopyStep, samples.length);
+      channel.set(samples.subarray(at, end), at);
+      at = end;
+    } while (at < samples.length && performance.now() - began < kCopyMs);
     if (at < samples.length) {
       soon(slice);
       return;
