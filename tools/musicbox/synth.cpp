@@ -137,7 +137,8 @@ void addPluckToPart(std::span<double> part, std::int64_t from, std::int64_t loop
     const auto size = static_cast<std::int64_t>(part.size());
     const std::int64_t to = std::min(from + size, loopLength);
     std::int64_t steps = 0;
-    if (std::max(start, from) < std::min(start + length, to)) steps = std::min(start + length, to) - start;
+    if (std::max(start, from) < std::min(start + length, to))
+        steps = std::min(start + length, to) - start;
     if (start + length > loopLength && from < std::min(start + length - loopLength, to))
         steps = loopLength - start + std::min(start + length - loopLength, to);
 

@@ -57,7 +57,8 @@ constexpr float kPcmScale = 1.0f / 32768.0f;
 const float* toFloatsInPlace(std::vector<double>& samples, double gain) {
     auto* bytes = reinterpret_cast<unsigned char*>(samples.data());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float sample = static_cast<float>(musicbox::pcm16Sample(samples[i], gain)) * kPcmScale;
+        const float sample =
+            static_cast<float>(musicbox::pcm16Sample(samples[i], gain)) * kPcmScale;
         std::memcpy(bytes + i * sizeof(float), &sample, sizeof(float));
     }
     return reinterpret_cast<const float*>(bytes);
@@ -74,7 +75,8 @@ __attribute__((export_name("tune_rate"))) int tune_rate() {
 __attribute__((export_name("tune_opening"))) const float* tune_opening() {
     Tune& t = tune();
     const musicbox::Score& s = score();
-    t.opening.assign(static_cast<std::size_t>(std::min<std::int64_t>(kOpeningSamples, s.loopLength)), 0.0);
+    t.opening.assign(
+        static_cast<std::size_t>(std::min<std::int64_t>(kOpeningSamples, s.loopLength)), 0.0);
     for (const musicbox::Pluck& pluck : s.plucks)
         musicbox::addPluckToPart(t.opening, 0, s.loopLength, pluck);
     return toFloatsInPlace(t.opening, musicbox::pcm16Gain(kLoopPeak, kPeakDbfs));
