@@ -13,7 +13,7 @@
 //                    second after it, then a tap every 2.5 s; the main thread's busy share
 //                    (Performance.getMetrics TaskDuration over wall time) and the ticks a second
 //                    over 10 s of that play; from the first tap's event time to the page's
-//                    music-start mark (the loop started in a running audio context) plus the
+//                    music-start mark (the music started in a running audio context) plus the
 //                    context's latency to the output, and the tune-ready mark after the board;
 //                    the bytes received in the first 15 s. Bytes are what
 //                    the network delivered (encodedDataLength, headers included) to the page and
@@ -502,7 +502,7 @@ if (good.length) {
   const parts = (files) => [...files].sort((a, b) => b[1] - a[1]).map(([f, n]) => `${f} ${kib(n)}`).join(', ');
   console.log(`The mobile load with the median board time received, before the board: ${parts(mid.before.files)};` +
     ` in 15 s: ${parts(mid.first15.files)}.`);
-  console.log(`The tune rendered and ready, after the board: ${good.map((r) => (r.tuneReady === null ? 'not within the play' : secs(r.tuneReady))).join('; ')}.`);
+  console.log(`The tune's opening rendered and ready (the music can start), after the board: ${good.map((r) => (r.tuneReady === null ? 'not within the play' : secs(r.tuneReady))).join('; ')}.`);
 }
 if (install) console.log(`A service worker active after one visit: ${install.worker ? 'yes' : 'no'}.`);
 if (good.length) {

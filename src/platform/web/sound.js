@@ -37,7 +37,7 @@ let head = null;     // the opening while it plays: { node, at } (its start on t
 let source = null;   // the loop while it plays
 let loading = false; // the worker asked to render
 let rendered = {};   // samples from the worker not yet in an AudioBuffer, by part: {rate, samples}
-let filling = false; // the loop's samples are being copied into an AudioBuffer
+let filling = false; // a part's samples are being copied into an AudioBuffer
 let broken = false;  // no tune or no Web Audio: silence from now on
 let drawnYet = false; // the board is drawn: the tune is rendered
 
@@ -110,8 +110,7 @@ function fail() {
   update();
 }
 
-// The tune: rendered by the worker the page started as the first frame's files arrived
-// (porukane.js), the opening first.
+// The tune: rendered by the worker the page started (porukane.js), the opening first.
 function load() {
   if (loading || broken) return;
   loading = true;

@@ -1,6 +1,6 @@
-// The music's worker. The page starts it, and hands it tune.wasm's bytes, once the first frame's
-// files have arrived; it compiles them while the runner draws the board. Told to render (the board
-// is drawn), it sends back the loop's opening, then the whole loop, each as
+// The music's worker. The page starts it as it starts, and hands it tune.wasm's bytes once the
+// first frame's files have arrived; it compiles them while the runner draws the board. Told to
+// render (the board is drawn), it sends back the loop's opening, then the whole loop, each as
 // { part: 'opening' | 'loop', rate, samples }; or null when it cannot.
 //   { type: 'bytes', bytes }   tune.wasm's bytes, or null when they could not be fetched
 //   { type: 'render' }         the board is drawn
