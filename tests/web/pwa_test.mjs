@@ -366,8 +366,8 @@ await check('music: waits for the first click, then plays looped, and stops for 
   }
 });
 
-// The loop arrives while the opening plays (1 s in), or after it has ended (5 s in).
-for (const [when, heldFor] of [['while the opening plays', 1000], ['after the opening has ended', 5000]]) {
+// The loop arrives while the opening plays (at once), or after it has ended (5 s in).
+for (const [when, heldFor] of [['while the opening plays', 0], ['after the opening has ended', 5000]]) {
   await check(`a click before the whole loop is rendered: the opening plays, and the loop, come ${when}, takes over from where it ends`, async () => {
     const server = await serve(site);
     const b = await openBrowser();
@@ -380,25 +380,31 @@ for (const [when, heldFor] of [['while the opening plays', 1000], ['after the op
       await page.waitForFunction(() => typeof window.porukaneHeld === 'function' &&
         performance.getEntriesByName('tune-ready').length > 0, { timeout: 30000, polling: 50 });
       await clickACard(page);
-      await musicPlays(page);
+      await page.waitForFunction(() => window.porukaneBoardState().music === 'playing', { timeout: 20000, polling: 50 });
       const heard = () => page.evaluate(() => window.porukaneSources.filter((n) => n.buffer.length > 1).map((n) =>
-        ({ loop: n.loop, length: n.buffer.length, start: n.porukaneStart, now: n.context.currentTime })));
+        ({ loop: n.loop, length: n.buffer.length, start: n.porukaneStart })));
       const [opening, ...more] = await heard();
       expect(more.length === 0 && !opening.loop && opening.length === 176400,
         `before the loop: ${JSON.stringify([opening, ...more])}`);
       await sleep(heldFor);
-      await page.evaluate(() => window.porukaneHeld());
+      // The audio clock as the loop is let through.
+      const released = await page.evaluate(() => {
+        const now = window.porukaneSources[0].context.currentTime;
+        window.porukaneHeld();
+        return now;
+      });
       await page.waitForFunction(() => window.porukaneSources.some((n) => n.loop), { timeout: 5000, polling: 50 });
-      const sources = await heard();
-      const loop = sources.find((n) => n.loop);
+      const loop = (await heard()).find((n) => n.loop);
       const end = opening.start[0] + 4;  // the opening's 176,400 samples at 44.1 kHz
-      if (heldFor < 4000) {
+      if (heldFor === 0) {
         // Sample-exact: the loop starts at the opening's end, from its 176,400th sample.
+        expect(released < end - 0.5, `the loop was let through at ${released}, too near the opening's end, ${end}`);
         expect(loop.start[0] === end && loop.start[1] === 4, `the loop's start: ${loop.start}, the opening's end: ${end}`);
       } else {
         // At once, from as far into the tune as the time since the opening began.
-        expect(loop.start[0] > end && loop.start[0] <= loop.now + 0.1 && Math.abs(loop.start[1] - (loop.start[0] - opening.start[0])) < 1e-9,
-          `the loop's start: ${loop.start}, the opening's: ${opening.start}, the context's clock: ${loop.now}`);
+        expect(released > end && loop.start[0] >= released && loop.start[0] <= released + 1 &&
+          Math.abs(loop.start[1] - (loop.start[0] - opening.start[0])) < 1e-9,
+        `the loop's start: ${loop.start}, let through at ${released}, the opening's: ${opening.start}`);
       }
       // And the music goes on past the seam.
       await page.waitForFunction((t) => window.porukaneSources[0].context.currentTime > t + 0.5, { timeout: 10000, polling: 50 },

@@ -60,18 +60,21 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
 # a while (a pick turning face down may cover it): then it is looked for again in new screenshots,
 # for up to 20 s, a little farther from the click each time, as it drifts on meanwhile.
 # "settled": the click is known to have settled the picks, so it turned the card clicked, the one
-# card face up now: it is looked for over the whole window, and a card back at the click point is a
-# card that drifted over it.
+# card face up now: where it is not near the click, it is looked for over the whole window, and a
+# card back at the click point is a card that drifted over it.
 clicked() {
   local try shot=$1 cx=$x cy=$y reach settled=${2:-}
   for try in $(seq 40); do
     reach=$(px $((110 + 3 * try)))
-    [ -z "$settled" ] || reach=100000
     if read -r motif x y < <("$reader" motif "$work/$shot.png" "$cx" "$cy" "$reach" 2>/dev/null); then
       return 0
     fi
-    [ -n "$settled" ] || ! "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null \
-      || return 1
+    if [ -n "$settled" ]; then
+      # Not near the click: the whole window (a slower look, seconds at 144 dpi).
+      read -r motif x y < <("$reader" motif "$work/$shot.png" "$cx" "$cy" 100000 2>/dev/null) && return 0
+    else
+      "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null && return 1
+    fi
     sleep 0.5
     shot=$1-again
     shoot "$shot"
