@@ -296,7 +296,10 @@ function begin() {
     tune = null;
   }
   early.tune = Promise.all(arrived).then(() => {
-    if (gone || !tune) return null;
+    if (gone || !tune) {
+      if (tune) tune.terminate();
+      return null;
+    }
     fetchFile('tune.wasm').then((response) => response.arrayBuffer())
       .then((bytes) => tune.postMessage({ type: 'bytes', bytes }, [bytes]),
         () => tune.postMessage({ type: 'bytes', bytes: null }));
