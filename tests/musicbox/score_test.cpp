@@ -107,9 +107,7 @@ TEST_F(Arrangement, APartRungOnItsOwnHoldsTheWholeLoopsSamples) {
         {"one sample", 12345, 1},
     };
     for (const auto& part : parts) {
-        std::vector<double> samples(static_cast<std::size_t>(part.size), 0.0);
-        for (const musicbox::Pluck& pluck : score.plucks)
-            musicbox::addPluckToPart(samples, part.from, loop, pluck);
+        const std::vector<double> samples = musicbox::renderPart(score, part.from, part.size);
         std::size_t differ = 0;
         for (std::size_t i = 0; i < samples.size(); ++i)
             differ += samples[i] != whole[static_cast<std::size_t>(part.from) + i];

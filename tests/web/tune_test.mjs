@@ -1,9 +1,10 @@
 // The page's tune against the desktop's: node tune_test.mjs TUNE.wasm MUSICBOX.wav
 // tune.wasm (the music box's synthesiser compiled for the page) must give musicbox.wav's samples,
 // every one of them exactly, in the loop's opening rendered on its own as in the whole loop: the
-// same C++ in IEEE double arithmetic on both sides, rounded to the same 16-bit steps. Only the C libraries' exp, sin, cos and pow differ (glibc's natively, musl's
-// in the wasm); a difference of an ulp there would have to fall right on a rounding boundary of a
-// 16-bit step to show, and none does.
+// same C++ in IEEE double arithmetic on both sides, rounded to the same 16-bit steps. Only the C
+// libraries' exp, sin, cos and pow differ (glibc's natively, musl's in the wasm); a difference of
+// an ulp there would have to fall right on a rounding boundary of a 16-bit step to show, and none
+// does.
 // Also prints how long the render takes here, instantiated from bytes as the page does.
 import { existsSync, readFileSync } from 'node:fs';
 
@@ -61,9 +62,7 @@ tune._initialize();
 const openingAt = tune.tune_opening();
 const opening = new Float32Array(tune.memory.buffer, openingAt, tune.tune_opening_length()).slice();
 const openingSeconds = (performance.now() - started) / 1000;
-const plucks = tune.tune_begin();
-tune.tune_add(0, plucks);
-const at = tune.tune_finish();
+const at = tune.tune_loop();
 const samples = new Float32Array(tune.memory.buffer, at, tune.tune_length());
 const seconds = (performance.now() - started) / 1000;
 
@@ -98,6 +97,6 @@ expect(tune.tune_opening_peak() === tune.tune_loop_peak(),
   `(bytes ${hex(tune.tune_loop_peak())}, little-endian): tune.cpp's kLoopPeak must be the loop's`);
 
 console.log(`  the opening's ${opening.length} samples in ${openingSeconds.toFixed(2)} s; ` +
-  `${plucks} plucks, ${samples.length} samples at ${tune.tune_rate()} Hz rendered in ${seconds.toFixed(2)} s`);
+  `the loop's ${samples.length} samples at ${tune.tune_rate()} Hz rendered in ${seconds.toFixed(2)} s`);
 console.log(failed === 0 ? 'PASS tune.wasm gives musicbox.wav\'s samples exactly' : `${failed} checks failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -172,10 +172,13 @@ void addPluckToPart(std::span<double> part, std::int64_t from, std::int64_t loop
 }
 
 std::vector<double> render(const Score& score) {
-    std::vector<double> loop(static_cast<std::size_t>(std::max<std::int64_t>(score.loopLength, 0)),
-                             0.0);
-    for (const Pluck& pluck : score.plucks) addPluck(loop, pluck);
-    return loop;
+    return renderPart(score, 0, score.loopLength);
+}
+
+std::vector<double> renderPart(const Score& score, std::int64_t from, std::int64_t size) {
+    std::vector<double> part(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), 0.0);
+    for (const Pluck& pluck : score.plucks) addPluckToPart(part, from, score.loopLength, pluck);
+    return part;
 }
 
 double peakOf(std::span<const double> samples) {

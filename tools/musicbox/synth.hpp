@@ -60,6 +60,10 @@ Score jingleBells();
 // Renders a score into a mono buffer exactly one loop long.
 std::vector<double> render(const Score& score);
 
+// A part of that loop rendered on its own: `size` samples from `from` on, exactly render()'s
+// samples there (the rings that wrap round from the loop's end included).
+std::vector<double> renderPart(const Score& score, std::int64_t from, std::int64_t size);
+
 // Scales to the given peak (in dBFS) and rounds to 16-bit samples.
 std::vector<std::int16_t> toPcm16(std::span<const double> samples, double peakDbfs);
 

@@ -35,11 +35,10 @@ let opening = null;  // the loop's first seconds, ready to play
 let buffer = null;   // the whole loop, ready to play
 let head = null;     // the opening while it plays: { node, at } (its start on the context's clock)
 let source = null;   // the loop while it plays
-let loading = false; // the worker asked to render
 let rendered = {};   // samples from the worker not yet in an AudioBuffer, by part: {rate, samples}
 let filling = false; // a part's samples are being copied into an AudioBuffer
 let broken = false;  // no tune or no Web Audio: silence from now on
-let drawnYet = false; // the board is drawn: the tune is rendered
+let drawnYet = false; // the board is drawn: the tune is asked for, once
 
 function setState(next) {
   if (next === state) return;
@@ -112,8 +111,7 @@ function fail() {
 
 // The tune: rendered by the worker the page started (porukane.js), the opening first.
 function load() {
-  if (loading || broken) return;
-  loading = true;
+  if (broken) return;
   const early = window.porukaneEarly || {};
   Promise.resolve(early.tune).then((worker) => {
     if (!worker || early.tuneFailed) {

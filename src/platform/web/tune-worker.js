@@ -27,8 +27,7 @@ function render() {
     const tune = instance.exports;
     tune._initialize();
     post(tune, 'opening', tune.tune_opening(), tune.tune_opening_length());
-    tune.tune_add(0, tune.tune_begin());
-    post(tune, 'loop', tune.tune_finish(), tune.tune_length());
+    post(tune, 'loop', tune.tune_loop(), tune.tune_length());
   }).catch(() => {
     self.postMessage(null);
   });

@@ -3,11 +3,10 @@
 //
 // tune_opening() renders the loop's first seconds on their own, a small part of the work, so that
 // the music can start while the rest renders; it returns them as floats, tune_opening_length()
-// samples, the loop's own. tune_begin() arranges the carol and returns how many plucks it has;
-// tune_add(first, count) rings some of them into the loop; tune_finish() scales the loop as
-// musicbox.wav is scaled (-3 dBFS, 16-bit) and returns it as floats, one loop of tune_length()
-// samples at tune_rate() Hz, mono, looping end to start without a seam. The floats take the place
-// of the doubles they come from: no new memory, which is slow to write the first time.
+// samples, the loop's own. tune_loop() renders the whole loop, scales it as musicbox.wav is scaled
+// (-3 dBFS, 16-bit) and returns it as floats, tune_length() samples at tune_rate() Hz, mono,
+// looping end to start without a seam. The floats take the place of the doubles they come from:
+// no new memory, which is slow to write the first time.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -26,26 +25,14 @@ constexpr double kLoopPeak = 0x1.a56fbe431bbaep+1;
 constexpr double kPeakDbfs = -3.0;
 
 struct Tune {
-    musicbox::Score score;
-    bool arranged = false;
     std::vector<double> opening;  // the doubles of the opening, then its floats
-    std::vector<double> loop;     // the doubles while the plucks ring, then the floats
-    int length = 0;               // floats in the loop's memory
+    std::vector<double> loop;     // the doubles of the loop, then its floats
     double loopPeak = 0.0;
 };
 
 Tune& tune() {
     static Tune t;
     return t;
-}
-
-const musicbox::Score& score() {
-    Tune& t = tune();
-    if (!t.arranged) {
-        t.score = musicbox::jingleBells();
-        t.arranged = true;
-    }
-    return t.score;
 }
 
 // A 16-bit sample as the browser's own WAV decoder gives it.
@@ -74,11 +61,9 @@ __attribute__((export_name("tune_rate"))) int tune_rate() {
 
 __attribute__((export_name("tune_opening"))) const float* tune_opening() {
     Tune& t = tune();
-    const musicbox::Score& s = score();
-    t.opening.assign(
-        static_cast<std::size_t>(std::min<std::int64_t>(kOpeningSamples, s.loopLength)), 0.0);
-    for (const musicbox::Pluck& pluck : s.plucks)
-        musicbox::addPluckToPart(t.opening, 0, s.loopLength, pluck);
+    const musicbox::Score score = musicbox::jingleBells();
+    t.opening =
+        musicbox::renderPart(score, 0, std::min<std::int64_t>(kOpeningSamples, score.loopLength));
     return toFloatsInPlace(t.opening, musicbox::pcm16Gain(kLoopPeak, kPeakDbfs));
 }
 
@@ -86,33 +71,15 @@ __attribute__((export_name("tune_opening_length"))) int tune_opening_length() {
     return static_cast<int>(tune().opening.size());
 }
 
-__attribute__((export_name("tune_begin"))) int tune_begin() {
+__attribute__((export_name("tune_loop"))) const float* tune_loop() {
     Tune& t = tune();
-    t.length = 0;
-    t.loop.assign(static_cast<std::size_t>(score().loopLength), 0.0);
-    return static_cast<int>(t.score.plucks.size());
-}
-
-__attribute__((export_name("tune_add"))) void tune_add(int first, int count) {
-    Tune& t = tune();
-    const int plucks = static_cast<int>(t.score.plucks.size());
-    if (t.loop.empty() || t.length > 0) return;  // none begun, or finished already
-    for (int i = first < 0 ? 0 : first; i < first + count && i < plucks; ++i)
-        musicbox::addPluck(t.loop, t.score.plucks[static_cast<std::size_t>(i)]);
-}
-
-__attribute__((export_name("tune_finish"))) const float* tune_finish() {
-    Tune& t = tune();
-    if (t.length == 0) {
-        t.loopPeak = musicbox::peakOf(t.loop);
-        toFloatsInPlace(t.loop, musicbox::pcm16Gain(t.loopPeak, kPeakDbfs));
-        t.length = static_cast<int>(t.loop.size());
-    }
-    return reinterpret_cast<const float*>(t.loop.data());
+    t.loop = musicbox::render(musicbox::jingleBells());
+    t.loopPeak = musicbox::peakOf(t.loop);
+    return toFloatsInPlace(t.loop, musicbox::pcm16Gain(t.loopPeak, kPeakDbfs));
 }
 
 __attribute__((export_name("tune_length"))) int tune_length() {
-    return tune().length;
+    return static_cast<int>(tune().loop.size());
 }
 
 // The finished loop's peak, and the one the opening was scaled for.
