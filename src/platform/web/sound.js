@@ -22,9 +22,10 @@
 
 // The copy into an AudioBuffer goes in steps of kCopyStep samples, as many in one task as fit
 // in kCopyMs: the first writes into its new memory cost about 25 ms a megabyte on a 4x slower
-// CPU, more while other threads want the same cores.
-const kCopyStep = 8192;
-const kCopyMs = 8;
+// CPU, and while the tune's worker and the runner want the same cores a step of 32 KB took up
+// to 3 ms on a 2-core machine without any slowing.
+const kCopyStep = 2048;
+const kCopyMs = 4;
 // How far ahead of the context's clock a start is set, so that it falls on the time asked for.
 const kLead = 0.02;
 
