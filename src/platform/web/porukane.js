@@ -306,17 +306,6 @@ function begin() {
     return tune;
   });
   warmHint();
-  setTimeout(startOutput, 0);
-}
-
-// Chromium's first audio context waits, on the page's thread, for the browser's audio output to
-// start: in a browser's first page here (headless, no sound card, 2 cores), the first tap's
-// context took 0.5-0.9 s, 30 ms once the output had started. A question about the outputs starts
-// it off the page's thread; asked while the page waits for its files (a task of its own), the
-// output has started by the first tap. It prompts for nothing, and the answer is unused.
-function startOutput() {
-  const devices = navigator.mediaDevices;
-  if (devices && typeof devices.enumerateDevices === 'function') devices.enumerateDevices().catch(() => {});
 }
 
 function start() {
