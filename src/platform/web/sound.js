@@ -265,8 +265,10 @@ window.porukaneSound = {
 // Chromium's first audio context waits, on the page's thread, for the browser's audio output to
 // start: 430 ms at a 4x slower CPU on a machine without a sound card, 28 ms once it has started.
 // A question about the outputs starts it off the page's thread; asked once the board is drawn (it
-// costs the page a task of its own), the first tap's context is made sooner. It prompts for
-// nothing, and the answer is unused.
+// costs the page a task of its own), the first tap's context is made sooner. Not sooner: asked
+// while the page waited for its files, or once they had arrived, the output's start held a fresh
+// browser's board back 0.3-0.4 s on a 2-core machine. It prompts for nothing, and the answer is
+// unused.
 function startOutput() {
   const devices = navigator.mediaDevices;
   if (devices && typeof devices.enumerateDevices === 'function') devices.enumerateDevices().catch(() => {});
