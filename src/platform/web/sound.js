@@ -22,8 +22,8 @@
 
 // The copy into an AudioBuffer goes in steps of kCopyStep samples, as many in one task as fit
 // in kCopyMs: the first writes into its new memory cost about 25 ms a megabyte on a 4x slower
-// CPU, and while the tune's worker and the runner want the same cores a step of 32 KB took up
-// to 3 ms on a 2-core machine without any slowing.
+// CPU, and while the tune's worker and the runner want the same cores, one step of 32 KB in a few
+// took 8-11 ms on a 2-core machine without any slowing (the others 0.1 ms).
 const kCopyStep = 2048;
 const kCopyMs = 4;
 // How far ahead of the context's clock a start is set, so that it falls on the time asked for.
