@@ -177,8 +177,12 @@ std::vector<double> render(const Score& score) {
 
 std::vector<double> renderPart(const Score& score, std::int64_t from, std::int64_t size) {
     std::vector<double> part(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), 0.0);
-    for (const Pluck& pluck : score.plucks) addPluckToPart(part, from, score.loopLength, pluck);
+    renderPartInto(part, score, from);
     return part;
+}
+
+void renderPartInto(std::span<double> part, const Score& score, std::int64_t from) {
+    for (const Pluck& pluck : score.plucks) addPluckToPart(part, from, score.loopLength, pluck);
 }
 
 double peakOf(std::span<const double> samples) {

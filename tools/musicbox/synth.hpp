@@ -63,6 +63,8 @@ std::vector<double> render(const Score& score);
 // A part of that loop rendered on its own: `size` samples from `from` on, exactly render()'s
 // samples there (the rings that wrap round from the loop's end included).
 std::vector<double> renderPart(const Score& score, std::int64_t from, std::int64_t size);
+// The same into `part`, which starts zeroed: its size is the part's.
+void renderPartInto(std::span<double> part, const Score& score, std::int64_t from);
 
 // Scales to the given peak (in dBFS) and rounds to 16-bit samples.
 std::vector<std::int16_t> toPcm16(std::span<const double> samples, double peakDbfs);

@@ -3,10 +3,10 @@
 //
 // tune_opening() renders the loop's first seconds on their own, a small part of the work, so that
 // the music can start while the rest renders; it returns them as floats, tune_opening_length()
-// samples, the loop's own. tune_loop() renders the whole loop, scales it as musicbox.wav is scaled
-// (-3 dBFS, 16-bit) and returns it as floats, tune_length() samples at tune_rate() Hz, mono,
-// looping end to start without a seam. The floats take the place of the doubles they come from:
-// no new memory, which is slow to write the first time.
+// samples, the loop's own. tune_loop() renders the rest of the loop and returns the whole loop,
+// the opening's floats first, scaled as musicbox.wav is scaled (-3 dBFS, 16-bit), tune_length()
+// samples at tune_rate() Hz, mono, looping end to start without a seam. The floats take the place
+// of the doubles they come from: little new memory, which is slow to write the first time.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +26,10 @@ constexpr double kPeakDbfs = -3.0;
 
 struct Tune {
     std::vector<double> opening;  // the doubles of the opening, then its floats
-    std::vector<double> loop;     // the doubles of the loop, then its floats
+    double openingPeak = 0.0;     // the peak of the opening's doubles
+    std::vector<double> loop;     // the room for the opening's floats and the rest's doubles, then
+                                  // the whole loop's floats
+    std::int64_t loopLength = 0;
     double loopPeak = 0.0;
 };
 
@@ -38,18 +41,23 @@ Tune& tune() {
 // A 16-bit sample as the browser's own WAV decoder gives it.
 constexpr float kPcmScale = 1.0f / 32768.0f;
 
-// The doubles scaled and rounded as toPcm16 does it for musicbox.wav, sample by sample, each
-// written as a float over them. Float i goes to bytes 4i..4i+3, which belong to double i/2: read
-// already.
+// A double scaled and rounded as toPcm16 does it for musicbox.wav, as a float.
+float floatSample(double sample, double gain) {
+    return static_cast<float>(musicbox::pcm16Sample(sample, gain)) * kPcmScale;
+}
+
+// The doubles as floats, each written over them. Float i goes to bytes 4i..4i+3, which belong to
+// double i/2: read already.
 const float* toFloatsInPlace(std::vector<double>& samples, double gain) {
     auto* bytes = reinterpret_cast<unsigned char*>(samples.data());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float sample =
-            static_cast<float>(musicbox::pcm16Sample(samples[i], gain)) * kPcmScale;
+        const float sample = floatSample(samples[i], gain);
         std::memcpy(bytes + i * sizeof(float), &sample, sizeof(float));
     }
     return reinterpret_cast<const float*>(bytes);
 }
+
+const double kGain = musicbox::pcm16Gain(kLoopPeak, kPeakDbfs);
 
 }  // namespace
 
@@ -64,22 +72,42 @@ __attribute__((export_name("tune_opening"))) const float* tune_opening() {
     const musicbox::Score score = musicbox::jingleBells();
     t.opening =
         musicbox::renderPart(score, 0, std::min<std::int64_t>(kOpeningSamples, score.loopLength));
-    return toFloatsInPlace(t.opening, musicbox::pcm16Gain(kLoopPeak, kPeakDbfs));
+    t.openingPeak = musicbox::peakOf(t.opening);
+    return toFloatsInPlace(t.opening, kGain);
 }
 
 __attribute__((export_name("tune_opening_length"))) int tune_opening_length() {
     return static_cast<int>(tune().opening.size());
 }
 
+// The loop's floats in one block: the opening's as they are, then the rest's. The rest's doubles
+// are rendered behind room for the opening's floats, so that the float of each of them goes at or
+// before the bytes it comes from, as in toFloatsInPlace.
 __attribute__((export_name("tune_loop"))) const float* tune_loop() {
     Tune& t = tune();
-    t.loop = musicbox::render(musicbox::jingleBells());
-    t.loopPeak = musicbox::peakOf(t.loop);
-    return toFloatsInPlace(t.loop, musicbox::pcm16Gain(t.loopPeak, kPeakDbfs));
+    if (t.opening.empty()) tune_opening();
+    const musicbox::Score score = musicbox::jingleBells();
+    const std::size_t opening = t.opening.size();
+    const std::size_t head = (opening + 1) / 2;  // doubles that hold the opening's floats
+    const std::int64_t from = static_cast<std::int64_t>(opening);
+    const std::size_t rest = static_cast<std::size_t>(score.loopLength - from);
+    t.loop.assign(head + rest, 0.0);
+    const std::span<double> restPart(t.loop.data() + head, rest);
+    musicbox::renderPartInto(restPart, score, from);
+    t.loopPeak = std::max(t.openingPeak, musicbox::peakOf(restPart));
+    t.loopLength = score.loopLength;
+
+    auto* bytes = reinterpret_cast<unsigned char*>(t.loop.data());
+    std::memcpy(bytes, t.opening.data(), opening * sizeof(float));
+    for (std::size_t j = 0; j < rest; ++j) {
+        const float sample = floatSample(restPart[j], kGain);
+        std::memcpy(bytes + (opening + j) * sizeof(float), &sample, sizeof(float));
+    }
+    return reinterpret_cast<const float*>(bytes);
 }
 
 __attribute__((export_name("tune_length"))) int tune_length() {
-    return static_cast<int>(tune().loop.size());
+    return static_cast<int>(tune().loopLength);
 }
 
 // The finished loop's peak, and the one the opening was scaled for.
