@@ -42,13 +42,12 @@
 //
 // The driver and Lighthouse come from tests/web's node_modules: `npm ci --ignore-scripts` there
 // (the browser tests' runners install it when the lockfile changes).
-import { execFile } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { loadavg, cpus, tmpdir } from 'node:os';
+import { readFileSync, statSync } from 'node:fs';
+import { loadavg, cpus } from 'node:os';
 import { join, relative } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer, { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
+import { KnownDevices } from 'puppeteer-core';
 import { median, pageProbe, probeReadings, rectText, rectsFrom, serveSite, tapToTurned } from './lib.mjs';
+import { boardDrawnAt, launch, lighthouseRun, throttle } from './measure.mjs';
 
 const site = process.argv[2];
 const runs = Number(process.argv[3] || 3);
@@ -60,7 +59,6 @@ if (!statSync(join(site, 'index.html'), { throwIfNoEntry: false })?.isFile()) {
   console.error(`figures: no site in ${site}: run scripts/build-web first`);
   process.exit(1);
 }
-const chromium = process.env.PORUKANE_CHROMIUM || '/usr/bin/chromium';
 const kWidth = 1233;
 const kHeight = 772;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -69,17 +67,6 @@ const secs = (ms) => `${(ms / 1000).toFixed(2)} s`;
 
 // --- The server: tests/web/lib.mjs's static host ---------------------------------------------
 const serve = () => serveSite(site);
-
-// --- The browser ---------------------------------------------------------------------------------
-async function launch() {
-  const profile = mkdtempSync(join(tmpdir(), 'porukane-figures-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--disable-default-apps', '--disable-extensions'],
-  });
-  return { browser, close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); } };
-}
 
 // Everything the network delivers to the page and to the service workers of its context, with
 // the page's clock: arrivals(at) -> bytes delivered up to `at` ms after the page's time origin.
@@ -153,17 +140,6 @@ async function watchBytes(browser, context, page, throttle) {
   };
 }
 
-// navigation -> the board-drawn mark in ms; throws with the page's own line when it says the game
-// could not be loaded, or after `timeout` ms.
-const boardDrawnAt = (page, timeout) => page.waitForFunction(() => {
-  const mark = performance.getEntriesByName('board-drawn')[0];
-  const trouble = document.getElementById('trouble');
-  return mark ? mark.startTime : trouble ? `the page says: ${trouble.textContent}` : null;
-}, { timeout, polling: 50 }).then((h) => h.jsonValue()).then((v) => {
-  if (typeof v === 'string') throw new Error(v);
-  return v;
-});
-
 // A point of a card no other card covers, in CSS pixels of the page; null if none just now.
 const cardPoint = (page) => page.evaluate((width, height) => {
   const s = window.porukaneBoardState();
@@ -194,9 +170,6 @@ async function tapCard(page, mouse = false) {
   return false;
 }
 
-
-const slow4g = PredefinedNetworkConditions['Slow 4G'];
-const throttle = { latency: slow4g.latency, downloadThroughput: slow4g.download, uploadThroughput: slow4g.upload };
 
 // One load on the mobile profile, in a fresh context.
 async function mobileLoad(browser, url) {
@@ -312,36 +285,6 @@ async function steadyBoard(browser, url, device, turned) {
     return { during, musicAt: musicAt === null ? null : musicAt - drawn, followed: after.r.some((n, i) => n !== last.r[i]), after };
   } finally {
     await context.close();
-  }
-}
-
-// Lighthouse's own run (its defaults: the mobile profile, simulated throttling) in its own
-// chromium, through its command line from node_modules, the report read from a file.
-const lighthouseCli = new URL('./node_modules/lighthouse/cli/index.js', import.meta.url);
-async function lighthouseRun(url) {
-  const folder = mkdtempSync(join(tmpdir(), 'porukane-lighthouse-'));
-  try {
-    const out = join(folder, 'report.json');
-    await new Promise((resolve, reject) => {
-      execFile(process.execPath, [fileURLToPath(lighthouseCli), url, '--quiet', '--output=json', `--output-path=${out}`,
-        '--chrome-flags=--headless=new --no-sandbox --no-first-run --disable-background-networking --disable-component-update --disable-sync --disable-default-apps --disable-extensions'],
-      { env: { ...process.env, CHROME_PATH: chromium }, timeout: 300000, maxBuffer: 1 << 24 },
-      (error, stdout, stderr) => (error ? reject(new Error(`${error.message.split('\n')[0]} ${stderr.trim().split('\n').slice(-1)[0] || ''}`)) : resolve()));
-    });
-    const report = JSON.parse(readFileSync(out, 'utf8'));
-    if (report.runtimeError) throw new Error(`Lighthouse: ${report.runtimeError.code} ${report.runtimeError.message}`);
-    const score = (id) => (report.categories[id].score === null ? null : Math.round(report.categories[id].score * 100));
-    const audit = (id) => report.audits[id].numericValue;
-    return {
-      version: report.lighthouseVersion,
-      scores: [score('performance'), score('accessibility'), score('best-practices'), score('seo')],
-      tbt: audit('total-blocking-time'), lcp: audit('largest-contentful-paint'), cls: audit('cumulative-layout-shift'),
-      fid: audit('max-potential-fid'), benchmarkIndex: report.environment.benchmarkIndex,
-      failing: Object.values(report.categories).flatMap((c) => c.auditRefs.filter((a) => a.weight > 0
-        && report.audits[a.id].score !== null && report.audits[a.id].score < 1 && c.id !== 'performance').map((a) => a.id)),
-    };
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
   }
 }
 
