@@ -60,10 +60,15 @@ function fetchFile(file) {
   });
 }
 
-// Each picture's bytes, handed to the runner; a promise of them all arrived.
+// Each picture, decoded and handed to the runner; a promise of them all arrived. The browser
+// decodes it off the page's thread while the runner's worker is still starting (the board took
+// 50-100 ms to decode on a 2-core machine); where it cannot, the runner gets the bytes and
+// decodes them itself.
 function fetchPictures(names) {
   return Promise.all(Object.entries(names).map(([n, file]) => fetchFile(file).then((response) => response.blob())
-    .then((blob) => post({ type: 'picture', picture: Number(n), blob }))
+    .then((blob) => (typeof createImageBitmap === 'function' ? createImageBitmap(blob) : Promise.reject())
+      .then((bitmap) => post({ type: 'picture', picture: Number(n), bitmap }, [bitmap]),
+        () => post({ type: 'picture', picture: Number(n), blob })))
     .catch(cannotLoad)));
 }
 

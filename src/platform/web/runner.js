@@ -3,12 +3,12 @@
 // 64 times a second without the page's own thread; elsewhere porukane.js runs it on the page with
 // run(port, canvas).
 //
-// Its messages, from the page: canvas (the board's canvas), core (core.wasm's
-// bytes), picture (the board's or the card back's bytes by the core's numbering), face (the score face's bytes),
-// text (a text the page rendered), press, release,
-// watch (the board state each frame for a while), snapshot (the state and the pixels of one
-// frame), visible. To the page: drawn, state, sound, text (a text for the page to render, where
-// this engine has no fonts in workers), turned (a click's frame), snapshot, failed.
+// Its messages, from the page: canvas (the board's canvas), core (core.wasm's bytes), picture
+// (the board or the card back by the core's numbering, decoded or as bytes), face (the score
+// face's bytes), text (a text the page rendered), press, release, watch (the board state each
+// frame for a while), snapshot (the state and the pixels of one frame), visible. To the page:
+// drawn, state, sound, text (a text for the page to render, where this engine has no fonts in
+// workers), turned (a click's frame), snapshot, failed.
 
 const kLabelLook = 0;  // the rows of the core's table, bottom to top: Label, SCORE,
 const kScoreLook = 1;  // box(19) .. box(0), Clear
@@ -348,11 +348,13 @@ export function run(port, canvas) {
   }
 
   function picture(n, blob) {
-    createImageBitmap(blob).then((bitmap) => {
-      pictures[n] = bitmap;
-      waiting = (1 << kLookCount) - 1;  // any row may have waited for it
-      whenReady();
-    }).catch(() => fail('picture ' + n));
+    createImageBitmap(blob).then((bitmap) => arrived(n, bitmap)).catch(() => fail('picture ' + n));
+  }
+
+  function arrived(n, bitmap) {
+    pictures[n] = bitmap;
+    waiting = (1 << kLookCount) - 1;  // any row may have waited for it
+    whenReady();
   }
 
   port.onmessage = (event) => {
@@ -364,7 +366,8 @@ export function run(port, canvas) {
       g = canvas.getContext('2d', { alpha: false, willReadFrequently: false });
       start(m.bytes);
     } else if (m.type === 'picture') {
-      picture(m.picture, m.blob);
+      if (m.bitmap) arrived(m.picture, m.bitmap);
+      else picture(m.picture, m.blob);
     } else if (m.type === 'face') {
       // Where the texts are not rendered here, the face goes back to the page.
       if (textsHere) loadFace(m.bytes);
