@@ -47,7 +47,7 @@ import { loadavg, cpus } from 'node:os';
 import { join, relative } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
 import { median, pageProbe, probeReadings, rectText, rectsFrom, serveSite, tapToTurned } from './lib.mjs';
-import { boardDrawnAt, launch, lighthouseRun, throttle } from './measure.mjs';
+import { boardDrawnAt, launch, lighthouseRun, plainLoad, slowPhonePage, throttle } from './measure.mjs';
 
 const site = process.argv[2];
 const runs = Number(process.argv[3] || 3);
@@ -175,9 +175,7 @@ async function tapCard(page, mouse = false) {
 async function mobileLoad(browser, url) {
   const context = await browser.createBrowserContext();
   try {
-    const page = await context.newPage();
-    await page.emulate(KnownDevices['Pixel 5']);
-    await page.emulateCPUThrottling(4);
+    const page = await slowPhonePage(context);
     const net = await watchBytes(browser, context, page, throttle);
     await net.pageCdp.send('Performance.enable', { timeDomain: 'timeTicks' });
     await page.evaluateOnNewDocument(pageProbe);
@@ -230,20 +228,6 @@ async function mobileLoad(browser, url) {
     await page.waitForFunction(() => performance.now() >= 15500, { polling: 100, timeout: 30000 });
     const first15 = net.arrivals(15000);
     return { drawn, before, first15, busy, ticks, play, heard, tuneReady: music.ready === null ? null : music.ready - drawn };
-  } finally {
-    await context.close();
-  }
-}
-
-// One unthrottled load in a fresh context: navigation -> board-drawn.
-async function plainLoad(browser, url, device) {
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    if (device) await page.emulate(device);
-    else await page.setViewport({ width: 1400, height: 900 });
-    await page.goto(url);
-    return await boardDrawnAt(page, 30000);
   } finally {
     await context.close();
   }

@@ -18,7 +18,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
 import { median, pageProbe, probeReadings, serveSite, sleep } from './lib.mjs';
-import { boardDrawnAt, launch, lighthouseRun, throttle } from './measure.mjs';
+import { boardDrawnAt, launch, lighthouseRun, plainLoad, slowPhonePage, throttle } from './measure.mjs';
 
 const site = process.argv[2];
 const runs = Number(process.argv[3] || 3);
@@ -33,24 +33,10 @@ const here = fileURLToPath(new URL('./floor/', import.meta.url));
 for (const f of ['index.html', 'floor.js']) copyFileSync(join(here, f), join(floor, f));
 for (const f of ['board.webp', 'card-back.webp', 'favicon.png']) copyFileSync(join(site, f), join(floor, f));
 
-async function phoneLoad(browser, url) {
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    await page.emulate(KnownDevices['Pixel 5']);
-    await page.goto(url);
-    return await boardDrawnAt(page, 30000);
-  } finally {
-    await context.close();
-  }
-}
-
 async function mobileLoad(browser, url) {
   const context = await browser.createBrowserContext();
   try {
-    const page = await context.newPage();
-    await page.emulate(KnownDevices['Pixel 5']);
-    await page.emulateCPUThrottling(4);
+    const page = await slowPhonePage(context);
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions', { offline: false, ...throttle });
@@ -83,7 +69,7 @@ try {
   const { browser, close } = await launch();
   try {
     for (let i = 0; i < runs; ++i) mobile.push(await mobileLoad(browser, server.url));
-    for (let i = 0; i < runs; ++i) phone.push(await phoneLoad(browser, server.url));
+    for (let i = 0; i < runs; ++i) phone.push(await plainLoad(browser, server.url, KnownDevices['Pixel 5']));
   } finally {
     await close();
   }

@@ -1,11 +1,12 @@
 // What the figures scripts (figures.mjs, floor.mjs) share: their browser, the mobile profile's
-// network, the wait for the board's first frame, and Lighthouse's own run.
+// phone and network, the wait for the board's first frame, an unthrottled load, and Lighthouse's
+// own run.
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer, { PredefinedNetworkConditions } from 'puppeteer-core';
+import puppeteer, { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
 import { chromium } from './lib.mjs';
 
 // Debian's chromium, headless, in a profile of its own that goes with it.
@@ -23,6 +24,15 @@ export async function launch() {
 const slow4g = PredefinedNetworkConditions['Slow 4G'];
 export const throttle = { latency: slow4g.latency, downloadThroughput: slow4g.download, uploadThroughput: slow4g.upload };
 
+// A page of a fresh context on the mobile profile's phone: Pixel 5 emulation, the CPU 4x slower
+// (the network's throttle is the caller's, which may watch it too).
+export async function slowPhonePage(context) {
+  const page = await context.newPage();
+  await page.emulate(KnownDevices['Pixel 5']);
+  await page.emulateCPUThrottling(4);
+  return page;
+}
+
 // navigation -> the board-drawn mark in ms; throws with the page's own line when it says the game
 // could not be loaded, or after `timeout` ms.
 export const boardDrawnAt = (page, timeout) => page.waitForFunction(() => {
@@ -33,6 +43,21 @@ export const boardDrawnAt = (page, timeout) => page.waitForFunction(() => {
   if (typeof v === 'string') throw new Error(v);
   return v;
 });
+
+// One unthrottled load in a fresh context: navigation -> board-drawn, as `device` (puppeteer's
+// KnownDevices) or in a 1400 x 900 window.
+export async function plainLoad(browser, url, device) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    if (device) await page.emulate(device);
+    else await page.setViewport({ width: 1400, height: 900 });
+    await page.goto(url);
+    return await boardDrawnAt(page, 30000);
+  } finally {
+    await context.close();
+  }
+}
 
 // Lighthouse's own run (its defaults: the mobile profile, simulated throttling) in its own
 // chromium, through its command line from node_modules, the report read from a file.

@@ -25,11 +25,11 @@ constexpr double kLoopPeak = 0x1.a56fbe431bbaep+1;
 constexpr double kPeakDbfs = -3.0;
 
 struct Tune {
+    musicbox::Score score;        // the carol, arranged once
     std::vector<double> opening;  // the doubles of the opening, then its floats
     double openingPeak = 0.0;     // the peak of the opening's doubles
     std::vector<double> loop;     // the room for the opening's floats and the rest's doubles, then
                                   // the whole loop's floats
-    std::int64_t loopLength = 0;
     double loopPeak = 0.0;
 };
 
@@ -69,9 +69,9 @@ __attribute__((export_name("tune_rate"))) int tune_rate() {
 
 __attribute__((export_name("tune_opening"))) const float* tune_opening() {
     Tune& t = tune();
-    const musicbox::Score score = musicbox::jingleBells();
-    t.opening =
-        musicbox::renderPart(score, 0, std::min<std::int64_t>(kOpeningSamples, score.loopLength));
+    t.score = musicbox::jingleBells();
+    t.opening = musicbox::renderPart(t.score, 0,
+                                     std::min<std::int64_t>(kOpeningSamples, t.score.loopLength));
     t.openingPeak = musicbox::peakOf(t.opening);
     return toFloatsInPlace(t.opening, kGain);
 }
@@ -86,7 +86,7 @@ __attribute__((export_name("tune_opening_length"))) int tune_opening_length() {
 __attribute__((export_name("tune_loop"))) const float* tune_loop() {
     Tune& t = tune();
     if (t.opening.empty()) tune_opening();
-    const musicbox::Score score = musicbox::jingleBells();
+    const musicbox::Score& score = t.score;
     const std::size_t opening = t.opening.size();
     const std::size_t head = (opening + 1) / 2;  // doubles that hold the opening's floats
     const std::int64_t from = static_cast<std::int64_t>(opening);
@@ -95,7 +95,6 @@ __attribute__((export_name("tune_loop"))) const float* tune_loop() {
     const std::span<double> restPart(t.loop.data() + head, rest);
     musicbox::renderPartInto(restPart, score, from);
     t.loopPeak = std::max(t.openingPeak, musicbox::peakOf(restPart));
-    t.loopLength = score.loopLength;
 
     auto* bytes = reinterpret_cast<unsigned char*>(t.loop.data());
     std::memcpy(bytes, t.opening.data(), opening * sizeof(float));
@@ -107,7 +106,7 @@ __attribute__((export_name("tune_loop"))) const float* tune_loop() {
 }
 
 __attribute__((export_name("tune_length"))) int tune_length() {
-    return static_cast<int>(tune().loopLength);
+    return tune().loop.empty() ? 0 : static_cast<int>(tune().score.loopLength);
 }
 
 // The finished loop's peak, and the one the opening was scaled for.
