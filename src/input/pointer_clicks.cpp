@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "board/stacking.h"
+
 namespace porukane {
 
 namespace {
@@ -22,13 +24,39 @@ RectPx elementRectPx(const TextElement& e) {
 }
 
 Hit topmostAt(const BoardWindow& form, PointPx p) {
-    if (form.Clear.visible && elementRectPx(form.Clear).contains(p)) return {HitKind::Banner};
-    for (int i = 0; i < kCardCount; ++i) {
-        const PictureElement& card = form.box[i];
-        if (card.visible && elementRectPx(card).contains(p)) return {HitKind::Card, i};
+    for (auto it = kStackBottomToTop.rbegin(); it != kStackBottomToTop.rend(); ++it) {
+        bool visible = false;
+        RectPx rect{};
+        switch (it->kind) {
+            case StackedKind::Label:
+                visible = form.Label.visible;
+                rect = elementRectPx(form.Label);
+                break;
+            case StackedKind::Score:
+                visible = form.SCORE.visible;
+                rect = elementRectPx(form.SCORE);
+                break;
+            case StackedKind::Card:
+                visible = form.box[it->card].visible;
+                rect = elementRectPx(form.box[it->card]);
+                break;
+            case StackedKind::Banner:
+                visible = form.Clear.visible;
+                rect = elementRectPx(form.Clear);
+                break;
+        }
+        if (!visible || !rect.contains(p)) continue;
+        switch (it->kind) {
+            case StackedKind::Label:
+                return {HitKind::Label};
+            case StackedKind::Score:
+                return {HitKind::Score};
+            case StackedKind::Card:
+                return {HitKind::Card, it->card};
+            case StackedKind::Banner:
+                return {HitKind::Banner};
+        }
     }
-    if (form.SCORE.visible && elementRectPx(form.SCORE).contains(p)) return {HitKind::Score};
-    if (form.Label.visible && elementRectPx(form.Label).contains(p)) return {HitKind::Label};
     return {};
 }
 

@@ -30,8 +30,8 @@ struct Hit {
     int card = -1;  // for HitKind::Card
 };
 
-// The topmost visible element under the point, in the stacking order bottom to top:
-// background, Label, SCORE, box(19) .. box(0), Clear. Hidden elements let the click through.
+// The topmost visible element under the point, in the stacking order (board/stacking.h). Hidden
+// elements let the click through.
 Hit topmostAt(const BoardWindow& form, PointPx p);
 
 // How the system tells a double-click: the second press on the same card within timeMs of the
