@@ -4,8 +4,9 @@
 #   web_pwa ROOT OBJECTS SITE
 #
 # It adds to SITE:
-#   tune.wasm              the music-box synthesiser on its own, compiled with emcc (in OBJECTS):
-#                          the page renders the desktop's musicbox.wav, sample for sample
+#   tune.wasm              the music-box synthesiser on its own, built by CMake beside core.wasm
+#                          (in OBJECTS): the page renders the desktop's musicbox.wav, sample for
+#                          sample
 #   sound.js               plays it looped through Web Audio (window.porukaneSound)
 #   tune-worker.js         renders it in a worker once the board is drawn
 #   manifest.webmanifest   the installed app: name, the star, landscape, colours
@@ -15,27 +16,13 @@
 # and names the version in index.html (<meta name="porukane-build">), so that a page from the host
 # tells which build it belongs to.
 # The tests seal a changed copy of a site as another build with web_pwa_seal.
-# Needs emcc on the PATH (with NODE_PATH set as scripts/build-web sets it) and sha256sum.
+# Needs sha256sum.
 
 web_pwa() {
   local root=$1 objects=$2 site=$3
   local web=$root/src/platform/web
 
-  # --- The tune: a standalone wasm with no runtime and no files; sound.js instantiates it ---------
-  local tune=$objects/tune.wasm
-  local sources=("$web/tune.cpp" "$root/tools/musicbox/synth.cpp" "$root/tools/musicbox/score.cpp")
-  if [ ! -f "$tune" ] \
-    || [ -n "$(find "${sources[@]}" "$root"/tools/musicbox/*.hpp "${BASH_SOURCE[0]}" -newer "$tune")" ]; then
-    echo "build-web: compiling the tune's synthesiser" >&2
-    mkdir -p "$objects"
-    # emmalloc: the smaller allocator (the render asks for a few large buffers, nothing more).
-    emcc -std=c++20 -O2 -fno-exceptions -fno-rtti -I"$root/tools/musicbox" "${sources[@]}" \
-      --no-entry -sSTANDALONE_WASM -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc \
-      -o "$objects/tune.new.wasm"
-    mv "$objects/tune.new.wasm" "$tune"
-  fi
-
-  cp "$tune" "$web/sound.js" "$web/tune-worker.js" "$web/manifest.webmanifest" "$site/"
+  cp "$objects/tune.wasm" "$web/sound.js" "$web/tune-worker.js" "$web/manifest.webmanifest" "$site/"
   cp "$root/assets/icon-192.png" "$root/assets/icon-512.png" "$site/"
   web_pwa_seal "$root" "$site"
 }

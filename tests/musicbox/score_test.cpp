@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "synth.hpp"
+#include "music/synth.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tests of one tine's sound, the sample conversion and the WAV writer.
-#include "synth.hpp"
+#include "music/synth.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "synth.hpp"
+#include "music/synth.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

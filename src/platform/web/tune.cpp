@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "synth.hpp"
+#include "music/synth.h"
 
 namespace {
 

@@ -1,12 +1,17 @@
 # The page's core: core.wasm, a WebAssembly module without JavaScript glue (the page's front end
 # instantiates it and gives it the few calls it imports). scripts/build-web puts it into the site.
-set_property(TARGET porukane_core PROPERTY COMPILE_OPTIONS -fno-exceptions -fno-rtti)
+#
+# Each module names its own optimisation, over the Release build that scripts/build-web configures:
+# the core for size, the tune for speed. emcc keeps what -Os sets (its shrinking, less inlining)
+# whatever -O follows it, so -Os is given only where it is meant.
+set(core_options -Os -fno-exceptions -fno-rtti)
+set_property(TARGET porukane_core PROPERTY COMPILE_OPTIONS ${core_options})
 add_executable(porukane_web platform/web/web_core.cpp)
-target_compile_options(porukane_web PRIVATE -fno-exceptions -fno-rtti)
+target_compile_options(porukane_web PRIVATE ${core_options})
 target_link_libraries(porukane_web PRIVATE porukane_core)
 set_target_properties(porukane_web PROPERTIES OUTPUT_NAME core SUFFIX .wasm
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_link_options(porukane_web PRIVATE
+target_link_options(porukane_web PRIVATE -Os
   # No main: the page calls the exports once the module has run its constructors (_initialize).
   -sSTANDALONE_WASM --no-entry
   -sFILESYSTEM=0 -sMALLOC=emmalloc -sSUPPORT_LONGJMP=0
@@ -14,3 +19,17 @@ target_link_options(porukane_web PRIVATE
   -sERROR_ON_UNDEFINED_SYMBOLS=0
   # The board is a few kilobytes: a small heap, never grown.
   -sINITIAL_MEMORY=196608 -sTOTAL_STACK=32768 -sALLOW_MEMORY_GROWTH=0)
+
+# The page's tune: tune.wasm, the music box's synthesiser (../../music) on its own, with no runtime
+# and no files; the page's tune worker instantiates it. Built for speed: the music waits for its
+# render.
+set(tune_options -O2 -fno-exceptions -fno-rtti)
+target_compile_options(porukane_music PRIVATE ${tune_options})
+add_executable(porukane_tune platform/web/tune.cpp)
+target_compile_options(porukane_tune PRIVATE ${tune_options})
+target_link_libraries(porukane_tune PRIVATE porukane_music)
+set_target_properties(porukane_tune PROPERTIES OUTPUT_NAME tune SUFFIX .wasm
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(porukane_tune PRIVATE -O2 -sSTANDALONE_WASM --no-entry
+  # emmalloc: the smaller allocator (the render asks for a few large buffers, nothing more).
+  -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc)

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "synth.hpp"
+#include "music/synth.h"
 
 namespace musicbox {
 namespace {

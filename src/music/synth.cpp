@@ -1,11 +1,11 @@
-#include "synth.hpp"
+#include "music/synth.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
-#include "riff.hpp"
+#include "music/riff.h"
 
 namespace musicbox {
 using riff::put16;
