@@ -87,22 +87,13 @@ void BoardDrawing::looksOf(const BoardWindow& form, Looks& looks) const {
     for (int k = 0; k < kStackedCount; ++k) {
         const Stacked& s = kStackBottomToTop[k];
         Look& look = looks[k];
-        switch (s.kind) {
-            case StackedKind::Label:
-                look.visible = form.Label.visible;
-                look.rect = wholePixels(elementRectPx(form.Label));
-                look.picture = Picture::None;
-                look.text = form.Label.text;
-                continue;
-            case StackedKind::Score:
-                look.visible = form.SCORE.visible;
-                look.rect = wholePixels(elementRectPx(form.SCORE));
-                look.picture = Picture::None;
-                look.text = form.SCORE.text;
-                continue;
-            case StackedKind::Card:
-            case StackedKind::Banner:
-                break;
+        if (s.kind == StackedKind::Label || s.kind == StackedKind::Score) {
+            const TextElement& t = s.kind == StackedKind::Label ? form.Label : form.SCORE;
+            look.visible = t.visible;
+            look.rect = wholePixels(elementRectPx(t));
+            look.picture = Picture::None;
+            look.text = t.text;
+            continue;
         }
         const PictureElement& e = s.kind == StackedKind::Card ? form.box[s.card] : form.Clear;
         look.visible = e.visible && e.picture != Picture::None;
