@@ -10,6 +10,7 @@
 
 #include "board/board_window.h"
 #include "board/form_load.h"
+#include "drawing/board_drawing.h"
 #include "motion/timer_timer.h"
 #include "platform/font_lookup.h"
 #include "platform/sdl_painter.h"
@@ -69,19 +70,25 @@ void BM_box_Click(benchmark::State& state) {
 }
 BENCHMARK(BM_box_Click);
 
+// The drawing model and the painter, as the window's presenter joins them.
 struct Painting {
     Game game;
     Surface screen{SDL_CreateRGBSurfaceWithFormat(0, kClientWidthPx, kClientHeightPx, 32, kFormat)};
+    BoardDrawing drawing{boardLayout()};
     std::unique_ptr<BoardPainter> painter;
     Painting() {
         TTF_Init();
         const FontChoice face = findTextFace();
         const Layout& layout = boardLayout();
         painter = std::make_unique<BoardPainter>(
-            layout, decodePictures(kFormat),
+            decodePictures(kFormat),
             openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex),
             openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex));
-        painter->paint(game.form, screen.get(), true);
+        paint(true);
+    }
+    const std::vector<SDL_Rect>& paint(bool full) {
+        if (full) drawing.invalidate();
+        return painter->paint(drawing.frame(game.form), screen.get());
     }
     ~Painting() {
         painter.reset();
@@ -98,7 +105,7 @@ void BM_PaintDriftingFrame(benchmark::State& state) {
         state.PauseTiming();
         Timer_Timer(p.game.form, p.game.services);
         state.ResumeTiming();
-        const auto& painted = p.painter->paint(p.game.form, p.screen.get(), false);
+        const auto& painted = p.paint(false);
         rects += std::int64_t(painted.size());
         for (const SDL_Rect& r : painted) pixels += std::int64_t(r.w) * r.h;
     }
@@ -111,7 +118,7 @@ void BM_PaintFullFrame(benchmark::State& state) {
     Painting p;
     for (auto _ : state) {
         Timer_Timer(p.game.form, p.game.services);
-        benchmark::DoNotOptimize(p.painter->paint(p.game.form, p.screen.get(), true).data());
+        benchmark::DoNotOptimize(p.paint(true).data());
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(kClientWidthPx) * kClientHeightPx *
                             4);

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "board/clock_random.h"
+#include "drawing/board_drawing.h"
 #include "input/pointer_clicks.h"
+#include "motion/tick_pacer.h"
 #include "platform/desktop_session.h"
 #include "platform/double_click_rule.h"
 #include "platform/font_lookup.h"
@@ -25,11 +27,15 @@ namespace porukane {
 
 namespace {
 
-// The layout asks for 1 ms; the desktop timer delivers 64 ticks a second, which gives the
-// cards their slow drift.
-constexpr int kTicksPerSecond = 64;
+// The performance counter in milliseconds, counted from the first call.
+double nowMs() {
+    static const Uint64 origin = SDL_GetPerformanceCounter();
+    static const double msPerCount = 1000.0 / double(SDL_GetPerformanceFrequency());
+    return double(SDL_GetPerformanceCounter() - origin) * msPerCount;
+}
+
 // Once the board is cleared, a second's worth of ticks is run at each wake-up.
-constexpr int kSettledTicksPerWake = kTicksPerSecond;
+constexpr int kSettledTicksPerWake = static_cast<int>(TickPacer::kTicksPerSecond);
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -83,36 +89,23 @@ void fitToScreen(SDL_Window* window) {
     if (usable.w > 0 && usable.h > 0) SDL_SetWindowPosition(window, fit.client.x, fit.client.y);
 }
 
-// Where the laid-out client area lands in the window: unscaled at the laid-out size, otherwise
-// scaled uniformly and centred, with a black letterbox.
-struct Placement {
-    SDL_Rect rect;
-    double scale;
-    bool native;
-};
-
-Placement placementIn(int windowW, int windowH) {
-    if (windowW == kClientWidthPx && windowH == kClientHeightPx)
-        return {{0, 0, kClientWidthPx, kClientHeightPx}, 1.0, true};
-    const double scale =
-        std::min(double(windowW) / kClientWidthPx, double(windowH) / kClientHeightPx);
-    const int w = std::max(1, int(kClientWidthPx * scale));
-    const int h = std::max(1, int(kClientHeightPx * scale));
-    return {{(windowW - w) / 2, (windowH - h) / 2, w, h}, scale, false};
-}
-
-// Paints the board onto the window surface at the surface's own resolution. The surface may
-// have more pixels than the window has points (a display scaled by the system): the pointer's
-// positions come in points.
+// Shows the board in the window at the window surface's own resolution: the drawing model says
+// what to repaint and the painter paints it. The surface may have more pixels than the window has
+// points (a display scaled by the system): the pointer's positions come in points.
 class Presenter {
   public:
-    Presenter(SDL_Window* window, BoardPainter& painter) : window_(window), painter_(painter) {}
+    Presenter(SDL_Window* window, const Layout& layout, BoardPainter& painter)
+        : window_(window), drawing_(layout), painter_(painter) {}
 
-    void invalidate() { full_ = true; }
+    // The next present repaints everything (the window exposed, resized or moved to another
+    // display).
+    void invalidate() {
+        drawing_.invalidate();
+        measured_ = false;
+    }
 
     PointPx toClient(int x, int y) const {
-        return {(x * pixelsPerPoint_ - placement_.rect.x) / placement_.scale,
-                (y * pixelsPerPoint_ - placement_.rect.y) / placement_.scale};
+        return drawing_.toClient(x * pixelsPerPoint_, y * pixelsPerPoint_);
     }
 
     // Paints what changed and shows it; nothing at all when nothing visible changed.
@@ -120,34 +113,26 @@ class Presenter {
         SDL_Surface* screen = SDL_GetWindowSurface(window_);
         if (!screen) return;
         // A surface of another size (the window moved to a display of another scale) is new.
-        if (screen->w != surfaceW_ || screen->h != surfaceH_) full_ = true;
-        surfaceW_ = screen->w;
-        surfaceH_ = screen->h;
-        if (full_) {
-            placement_ = placementIn(screen->w, screen->h);
+        drawing_.placeOn(screen->w, screen->h);
+        if (!measured_ || screen->w != surfaceW_) {
             int pointsW = 0, pointsH = 0;
             SDL_GetWindowSize(window_, &pointsW, &pointsH);
             pixelsPerPoint_ = pointsW > 0 ? double(screen->w) / pointsW : 1.0;
-            painter_.place(placement_.rect.x, placement_.rect.y, placement_.scale);
-            if (!placement_.native)
-                SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+            surfaceW_ = screen->w;
+            measured_ = true;
         }
-        const auto& painted = painter_.paint(form, screen, full_);
-        if (full_ && !placement_.native) {
-            SDL_UpdateWindowSurface(window_);
-        } else if (!painted.empty()) {
+        const auto& painted = painter_.paint(drawing_.frame(form), screen);
+        if (!painted.empty())
             SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
-        }
-        full_ = false;
     }
 
   private:
     SDL_Window* window_;
+    BoardDrawing drawing_;
     BoardPainter& painter_;
-    Placement placement_ = placementIn(kClientWidthPx, kClientHeightPx);
     double pixelsPerPoint_ = 1;
-    int surfaceW_ = 0, surfaceH_ = 0;
-    bool full_ = true;
+    int surfaceW_ = 0;
+    bool measured_ = false;
 };
 
 // What drawing needs besides the window: the fonts, and the decoded pictures with the icon. Each
@@ -156,8 +141,8 @@ class Presenter {
 struct Text {
     bool ttf = false;
     bool faceFound = false;
-    Font labelFont;
-    Font scoreFont;
+    SizedFont labelFont;
+    SizedFont scoreFont;
 };
 
 struct Pictures {
@@ -178,10 +163,11 @@ Text prepareText(const Layout& layout) {
             // The first text drawn with a face loads and hints its glyphs, which takes longer than
             // painting the whole board: done here, the fonts reach the painter with them cached.
             const SDL_Color c{layout.textColour.r, layout.textColour.g, layout.textColour.b, 255};
-            if (t.labelFont)
-                Surface(TTF_RenderUTF8_Blended(t.labelFont.get(),
+            if (t.labelFont.font)
+                Surface(TTF_RenderUTF8_Blended(t.labelFont.font.get(),
                                                std::string(layout.Label.text).c_str(), c));
-            if (t.scoreFont) Surface(TTF_RenderUTF8_Blended(t.scoreFont.get(), "-0123456789", c));
+            if (t.scoreFont.font)
+                Surface(TTF_RenderUTF8_Blended(t.scoreFont.font.get(), "-0123456789", c));
         }
     }
     // SDL keeps a per-thread error buffer, and frees it by itself only on threads it started.
@@ -198,14 +184,13 @@ Pictures preparePictures(Uint32 pixelFormat) {
     return p;
 }
 
-std::unique_ptr<BoardPainter> makePainter(const Layout& layout, Text text, Pictures pictures,
-                                          Uint32 pixelFormat) {
+std::unique_ptr<BoardPainter> makePainter(Text text, Pictures pictures, Uint32 pixelFormat) {
     if (text.ttf && !text.faceFound)
         std::fprintf(stderr, "porukane: no font found for the score; install %s\n",
                      kJapaneseFontPackage);
     if (pictures.format != pixelFormat) pictures.pictures = decodePictures(pixelFormat);
-    return std::make_unique<BoardPainter>(layout, std::move(pictures.pictures),
-                                          std::move(text.labelFont), std::move(text.scoreFont));
+    return std::make_unique<BoardPainter>(std::move(pictures.pictures), std::move(text.labelFont),
+                                          std::move(text.scoreFont));
 }
 
 // Holds the sound calls of the start of play until the board is on the screen: opening the audio
@@ -250,7 +235,7 @@ struct BoardApp::Impl {
         : handlers(h),
           window(std::move(w)),
           painter(std::move(p)),
-          presenter(window.get(), *painter),
+          presenter(window.get(), layout, *painter),
           form(layout) {}
 
     Handlers handlers;
@@ -267,11 +252,10 @@ struct BoardApp::Impl {
     Uint32 lastEventMs = 0;
     std::uint64_t eventClockMs = 0;
     bool changed = false;
-    // The timer, in performance-counter units: ticks are due from the moment the board shows.
-    Uint64 tickPeriod = SDL_GetPerformanceFrequency() / kTicksPerSecond;
-    Uint64 nextTick = 0;
+    // The timer: ticks are due from the moment the board shows.
+    TickPacer pacer;
     // Time is cut into display refresh periods; at most one present falls in each.
-    Uint64 lastPresentSlot = ~Uint64{0};
+    double lastPresentSlot = -1;
 
     std::uint64_t eventTimeMs(Uint32 timestamp) {
         eventClockMs += Uint32(timestamp - lastEventMs);
@@ -357,7 +341,7 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     textMade();
     if (pictures.icon) SDL_SetWindowIcon(window.get(), pictures.icon.get());
     std::unique_ptr<BoardPainter> painter =
-        makePainter(layout, std::move(text), std::move(pictures), screen->format->format);
+        makePainter(std::move(text), std::move(pictures), screen->format->format);
     std::unique_ptr<BoardApp> app(new BoardApp(
         std::make_unique<Impl>(layout, handlers, std::move(window), std::move(painter))));
     Impl& a = *app->impl_;
@@ -371,7 +355,7 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     SDL_ShowWindow(a.window.get());
     SDL_UpdateWindowSurface(a.window.get());
     a.heldSound.release();
-    a.nextTick = SDL_GetPerformanceCounter() + a.tickPeriod;
+    a.pacer.start(nowMs());
     return app;
 }
 
@@ -440,32 +424,29 @@ int BoardApp::msUntilDue(const Pacing& pacing) const {
     const Impl& a = *impl_;
     // On a cleared board the ticks change nothing that shows: they are run a second's worth at a
     // time, and the loop sleeps in between instead of waking 64 times a second.
-    const Uint64 now = SDL_GetPerformanceCounter();
-    Uint64 deadline = a.nextTick;
+    const double now = nowMs();
+    double deadline = a.pacer.nextDueMs();
     if (a.settled()) {
-        deadline = a.nextTick + (kSettledTicksPerWake - 1) * a.tickPeriod;
+        deadline = a.pacer.nextDueMs(kSettledTicksPerWake - 1);
         // A repaint asked for (the window was exposed) waits for the next refresh only.
-        if (a.changed && pacing.framePeriod > 0)
-            deadline = std::min(deadline, (now / pacing.framePeriod + 1) * pacing.framePeriod);
+        if (a.changed && pacing.framePeriodMs > 0)
+            deadline = std::min(
+                deadline, (std::floor(now / pacing.framePeriodMs) + 1) * pacing.framePeriodMs);
     }
     // In play, what changed is drawn at the next tick's wake-up: it comes sooner than the next
     // refresh, and a tick more to draw by then changes nothing. Waking once a tick, not once a
     // tick and once a refresh, halves the wake-ups.
-    return deadline > now ? int((deadline - now) * 1000 / SDL_GetPerformanceFrequency() + 1) : 0;
+    return deadline > now ? int(deadline - now) + 1 : 0;
 }
 
 void BoardApp::advance(const Pacing& pacing) {
     Impl& a = *impl_;
-    const Uint64 now = SDL_GetPerformanceCounter();
+    const double now = nowMs();
     const int ticksThisWake = a.settled() ? kSettledTicksPerWake : pacing.ticksPerWake;
-    for (int n = 0; n < ticksThisWake && now >= a.nextTick; ++n) {
-        tick();
-        a.nextTick += a.tickPeriod;
-    }
-    if (now >= a.nextTick) a.nextTick = now + a.tickPeriod;  // a stall's missed ticks are dropped
+    for (int n = a.pacer.due(now, ticksThisWake); n > 0; --n) tick();
     // At most once per display refresh, and nothing when nothing visible changed.
-    const Uint64 slot = pacing.framePeriod > 0 ? now / pacing.framePeriod : now;
-    if (a.changed && (pacing.framePeriod == 0 || slot != a.lastPresentSlot)) {
+    const double slot = pacing.framePeriodMs > 0 ? std::floor(now / pacing.framePeriodMs) : now;
+    if (a.changed && (pacing.framePeriodMs == 0 || slot != a.lastPresentSlot)) {
         present();
         a.lastPresentSlot = slot;
     }

@@ -21,7 +21,7 @@ struct Handlers {
 // How an outer loop drives the steps: how often it may draw, and how many due ticks one wake-up
 // may run (older ones are dropped, as after a stall).
 struct Pacing {
-    std::uint64_t framePeriod;  // performance-counter units between two drawings; 0: any wake-up
+    double framePeriodMs;  // between two drawings; 0: any wake-up
     int ticksPerWake;
 };
 

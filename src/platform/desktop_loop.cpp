@@ -13,20 +13,20 @@ namespace {
 
 constexpr int kFallbackRefreshHz = 60;
 
-Uint64 refreshPeriod(SDL_Window* window, Uint64 frequency) {
+double refreshPeriodMs(SDL_Window* window) {
     SDL_DisplayMode mode{};
     int hz = kFallbackRefreshHz;
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
         mode.refresh_rate > 0)
         hz = mode.refresh_rate;
-    return frequency / Uint64(hz);
+    return 1000.0 / hz;
 }
 
 }  // namespace
 
 void BoardApp::run() {
     // The loop wakes for each tick, so one tick per wake-up; drawing at most once a refresh.
-    const Pacing pacing{refreshPeriod(window(), SDL_GetPerformanceFrequency()), 1};
+    const Pacing pacing{refreshPeriodMs(window()), 1};
     for (;;) {
         // Clicks and ticks, one at a time, in the order they arrive.
         SDL_Event event;

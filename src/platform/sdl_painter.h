@@ -1,16 +1,17 @@
-// Draws the board window's model onto an SDL surface, repainting only what changed.
+// The desktop's painter: the drawing model's draws executed on SDL surfaces with SDL_ttf, and the
+// pictures and faces it draws with.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "board/board_window.h"
+#include "drawing/board_drawing.h"
 
 namespace porukane {
 
@@ -37,83 +38,55 @@ PictureSurfaces decodePictures(Uint32 pixelFormat);
 // A picture with a transparent colour comes back ARGB with alpha, drawn by blending.
 Surface scaledPicture(SDL_Surface* picture, SDL_Rect from, int w, int h);
 
-// Opens a face at a size in points as it would be at 96 dots per inch; null if it can't.
-Font openFontAtPoints(const std::string& file, double points, int faceIndex = 0);
+// A face at a size in points as it would be at 96 dots per inch, and that size.
+struct SizedFont {
+    Font font;  // null if the face could not be opened
+    double points = 0;
+};
+SizedFont openFontAtPoints(const std::string& file, double points, int faceIndex = 0);
+// Sets the font to a size in points at 96 dpi, unless it has that size already: a new size drops
+// the glyphs the font has cached.
+void setFontPoints(SizedFont& font, double points);
 
+// Executes the drawing model's frames (drawing/board_drawing.h) on an SDL surface: fills, pictures
+// and texts, each clipped to its region. What to draw, where and in which order is the model's;
+// the painter only draws it.
 class BoardPainter {
   public:
-    // The fonts may be null: the texts are then left out.
-    BoardPainter(const Layout& layout, PictureSurfaces pictures, Font labelFont, Font scoreFont);
+    // The fonts may be null: the texts are then left out. Each is set to a text draw's size in
+    // points when it differs from the size the font has.
+    BoardPainter(PictureSurfaces pictures, SizedFont labelFont, SizedFont scoreFont);
 
-    // Where the board goes on the target: its top-left corner and its scale. At 1 every element
-    // is drawn from its own picture, pixel for pixel; at any other scale from a copy of the
-    // picture smoothly scaled once, and the texts from the face at the scaled size, so that the
-    // board is drawn at the target's own resolution. The next paint paints everything.
-    void place(int x, int y, double scale);
-
-    // Paints onto target what changed since the last call, or everything when full is set, and
-    // returns the target's rectangles painted: none when nothing visible changed. At the scale
-    // of 1 at 0,0 the target is the laid-out client size.
-    const std::vector<SDL_Rect>& paint(const BoardWindow& form, SDL_Surface* target, bool full);
+    // Executes the frame's draws onto target, region by region, and returns the target's
+    // rectangles painted (the frame's regions): none when nothing visible changed.
+    const std::vector<SDL_Rect>& paint(const Frame& frame, SDL_Surface* target);
 
   private:
-    // What one element looked like when it was last painted.
-    struct Look {
-        bool visible = false;
-        SDL_Rect rect{};
-        Picture picture = Picture::None;
-        std::string text;
-        bool operator==(const Look& o) const {
-            return visible == o.visible && rect.x == o.rect.x && rect.y == o.rect.y &&
-                   rect.w == o.rect.w && rect.h == o.rect.h && picture == o.picture &&
-                   text == o.text;
-        }
+    // A picture scaled to the size of the rectangle it is drawn into, made once and kept while
+    // the picture is drawn the same way: one copy a picture, since a frame draws each picture at
+    // one size.
+    struct Scaled {
+        TargetRect source;
+        int w = 0, h = 0;
+        Surface surface;
     };
-    // Bottom to top: Label, SCORE, box(19) .. box(0), Clear.
-    static constexpr int kLookCount = 2 + kCardCount + 1;
-    using Looks = std::array<Look, kLookCount>;
-
-    // Changes are collected on a grid of tiles, so that what is repainted is close to what changed
-    // and no pixel is painted twice in a frame, however the cards overlap.
-    static constexpr int kTilePx = 16;
-    static constexpr int kTilesX = (kClientWidthPx + kTilePx - 1) / kTilePx;
-    static constexpr int kTilesY = (kClientHeightPx + kTilePx - 1) / kTilePx;
-
-    void looksOf(const BoardWindow& form, Looks& looks) const;
-    void markTiles(const SDL_Rect& r);
-    void collectRegions();
-    SDL_Rect toTarget(const SDL_Rect& r) const;
-    SDL_Rect regionOnTarget(const SDL_Rect& r) const;
-    SDL_Surface* picture(Picture p) const;
-    void paintRegion(const Looks& looks, SDL_Surface* target, const SDL_Rect& region);
-    void paintLabel(const SDL_Rect& r, const std::string& label, SDL_Surface* target,
-                    const SDL_Rect& region);
-    void paintScoreBox(const SDL_Rect& r, const std::string& score, SDL_Surface* target,
-                       const SDL_Rect& region);
-    SDL_Surface* textSurface(TTF_Font* font, const std::string& text, Surface& cache,
-                             std::string& cachedText);
+    // A text rendered in its face, kept while it shows the same.
+    struct RenderedText {
+        std::string text;
+        double points = 0;
+        Rgb colour{0, 0, 0};
+        Surface surface;
+    };
+    SDL_Surface* scaled(Picture picture, const TargetRect& source, int w, int h);
+    SDL_Surface* rendered(TextRole role, const std::string& text, double points, Rgb colour);
+    void drawPicture(const Draw& d, SDL_Surface* target);
+    void drawText(const Draw& d, const Frame& frame, SDL_Surface* target, const SDL_Rect& region);
 
     PictureSurfaces pictures_;
-    PictureSurfaces scaledPictures_;  // empty at the scale of 1
-    int originX_ = 0, originY_ = 0;
-    double scale_ = 1;
-    bool placed_ = true;  // false: place() changed something since the last paint
-    double labelPoints_, scorePoints_;
-    Font labelFont_;
-    Font scoreFont_;
-    SDL_Color textColour_;
-    Surface labelText_;
-    std::string labelCachedText_;
-    Surface scoreText_;
-    std::string scoreCachedText_;
-    Looks painted_{};
-    Looks looks_{};
-    std::array<std::uint8_t, kTilesX * kTilesY> tiles_{};
-    struct Run {
-        int x0, x1, y0, y1;  // tiles, inclusive
-    };
-    std::vector<Run> runs_, nextRuns_;
-    std::vector<SDL_Rect> dirty_;
+    std::array<Scaled, kPictureCount> scaled_;
+    std::array<SizedFont, 2> fonts_;     // by TextRole
+    std::array<RenderedText, 2> texts_;  // by TextRole
+    std::vector<SDL_Rect> painted_;
 };
 
 }  // namespace porukane

@@ -29,7 +29,7 @@ class FontCollection : public ::testing::Test {
     static void TearDownTestSuite() { TTF_Quit(); }
 
     static std::string familyAt(const std::string& file, int index) {
-        Font font = openFontAtPoints(file, 24, index);
+        const Font font = openFontAtPoints(file, 24, index).font;
         if (!font) return "(not opened: " + std::string(TTF_GetError()) + ")";
         const char* family = TTF_FontFaceFamilyName(font.get());
         return family ? family : "";

@@ -1,5 +1,6 @@
-// Drawing the board into a plain surface, with no window: what shows where, and that repainting
-// only what changed gives the same picture as painting everything.
+// Drawing the board into a plain surface, with no window, through the drawing model and the
+// painter as the window's presenter joins them: what shows where, and that repainting only what
+// changed gives the same picture as painting everything.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -104,6 +105,19 @@ TEST(DirectJpeg, DeclinesACorruptFile) {
     }
 }
 
+// The drawing model and the painter, joined as the window's presenter joins them: the board placed
+// on the target's whole surface.
+struct DrawnBoard {
+    BoardDrawing drawing{boardLayout()};
+    BoardPainter painter;
+    // Paints what changed since the last call, or everything when full is set.
+    const std::vector<SDL_Rect>& paint(const BoardWindow& form, SDL_Surface* target, bool full) {
+        drawing.placeOn(target->w, target->h);
+        if (full) drawing.invalidate();
+        return painter.paint(drawing.frame(form), target);
+    }
+};
+
 class PainterTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -127,12 +141,13 @@ class PainterTest : public ::testing::Test {
     }
 
     // A painter with the game's pictures and its two text sizes in the face found for the score.
-    std::unique_ptr<BoardPainter> makePainter() const {
+    std::unique_ptr<DrawnBoard> makePainter() const {
         const Layout& layout = boardLayout();
-        return std::make_unique<BoardPainter>(
-            layout, decodePictures(kFormat),
-            openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex),
-            openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex));
+        return std::unique_ptr<DrawnBoard>(new DrawnBoard{
+            BoardDrawing(layout),
+            BoardPainter(decodePictures(kFormat),
+                         openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex),
+                         openFontAtPoints(face.file, layout.SCORE.fontPoints, face.faceIndex))});
     }
 
     // The picture's own pixel, as it would be blitted at (x0, y0).
@@ -147,7 +162,7 @@ class PainterTest : public ::testing::Test {
 
     PictureSurfaces reference;
     FontChoice face;
-    std::unique_ptr<BoardPainter> painter;
+    std::unique_ptr<DrawnBoard> painter;
     Surface screen;
     BoardWindow form{boardLayout()};
 };
@@ -270,7 +285,7 @@ TEST_F(PainterTest, HeapedElementsShowInStackOrder) {
     }
     Surface expected = makeScreen();
     Surface full = makeScreen();
-    const std::unique_ptr<BoardPainter> fullPainter = makePainter();
+    const std::unique_ptr<DrawnBoard> fullPainter = makePainter();
     painter->paint(form, screen.get(), true);
     std::mt19937 rng(1213);
     const auto uniform = [&rng](int lo, int hi) {
@@ -314,8 +329,7 @@ TEST_F(PainterTest, HeapedElementsShowInStackOrder) {
 // the same picture that one full repaint makes: at the laid-out size, and with the board scaled
 // into a window of another size, where each element's scaled edges are rounded on their own.
 struct Placed {
-    double scale;
-    int x, y, screenW, screenH;
+    int screenW, screenH;
 };
 
 class RepaintTest : public PainterTest, public testing::WithParamInterface<Placed> {};
@@ -327,7 +341,6 @@ TEST_P(RepaintTest, RepaintingOnlyChangesMatchesAFullRepaint) {
             SDL_CreateRGBSurfaceWithFormat(0, where.screenW, where.screenH, 32, kFormat));
     };
     screen = makeTarget();
-    painter->place(where.x, where.y, where.scale);
     std::mt19937 rng(20261213);
     std::uniform_real_distribution<float> step(-7, 7), left(0, 1000), top(0, 600);
     for (int i = 0; i < kCardCount; ++i) {
@@ -335,8 +348,7 @@ TEST_P(RepaintTest, RepaintingOnlyChangesMatchesAFullRepaint) {
         form.box[i].top = top(rng);
     }
     painter->paint(form, screen.get(), true);
-    const std::unique_ptr<BoardPainter> fullPainter = makePainter();
-    fullPainter->place(where.x, where.y, where.scale);
+    const std::unique_ptr<DrawnBoard> fullPainter = makePainter();
     Surface full = makeTarget();
     for (int frame = 0; frame < 200; ++frame) {
         for (int i = 0; i < kCardCount; ++i) {
@@ -374,27 +386,26 @@ TEST_P(RepaintTest, RepaintingOnlyChangesMatchesAFullRepaint) {
 }
 
 void PrintTo(const Placed& p, std::ostream* os) {
-    *os << p.screenW << "x" << p.screenH << " at " << p.x << "," << p.y << ", scale " << p.scale;
+    const Placement at = placementOn(p.screenW, p.screenH);
+    *os << p.screenW << "x" << p.screenH << ": the board at " << at.board.x << "," << at.board.y
+        << ", scale " << at.scale;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, RepaintTest,
-    testing::Values(Placed{1.0, 0, 0, kClientWidthPx, kClientHeightPx},
+    testing::Values(Placed{kClientWidthPx, kClientHeightPx},
                     // Fitted to a 1366 x 768 screen's work area, and to 150 % on a 1080p one.
-                    Placed{1086.0 / kClientWidthPx, 0, 0, 1086, 680},
-                    Placed{1664.0 / kClientWidthPx, 0, 0, 1664, 1042},
-                    Placed{1.5, 0, 0, 1850, 1158},
+                    Placed{1086, 680}, Placed{1664, 1042}, Placed{1850, 1158},
                     // Letterboxed in a window of another shape.
-                    Placed{1000.0 / kClientWidthPx, 0, 186, 1000, 1000}));
+                    Placed{1000, 1000}));
 
 // At another scale every picture is drawn scaled smoothly, and the texts from the face at the
 // scaled size: the score's digits are as tall as the scale makes them, not stretched or cut.
 TEST_F(PainterTest, ScaledBoardDrawsItsTextsInTheScaledFace) {
     constexpr double kScale = 1.5;
     Surface big(SDL_CreateRGBSurfaceWithFormat(0, 1850, 1158, 32, kFormat));
-    painter->place(0, 0, kScale);
+    ASSERT_EQ(placementOn(big->w, big->h).scale, kScale);
     painter->paint(form, big.get(), true);
-    painter->place(0, 0, 1);
     painter->paint(form, screen.get(), true);
     // The rows of the score box holding pure blue (the text's colour) pixels.
     const auto textRows = [](const SDL_Surface* s, SDL_Rect box) {

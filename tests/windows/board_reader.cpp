@@ -28,6 +28,7 @@
 
 #include "board/board_window.h"
 #include "board/layout.h"
+#include "drawing/board_drawing.h"
 #include "platform/sdl_painter.h"
 
 namespace porukane {
@@ -83,11 +84,8 @@ Surface loadShot(const char* path) {
     }
     Surface shot(SDL_ConvertSurfaceFormat(loaded.get(), kFormat, 0));
     // The game's placement: scaled uniformly to the window, centred.
-    if (shot->w != kClientWidthPx || shot->h != kClientHeightPx) {
-        view.scale = std::min(double(shot->w) / kClientWidthPx, double(shot->h) / kClientHeightPx);
-        view.x = (shot->w - std::max(1, int(kClientWidthPx * view.scale))) / 2;
-        view.y = (shot->h - std::max(1, int(kClientHeightPx * view.scale))) / 2;
-    }
+    const Placement placement = placementOn(shot->w, shot->h);
+    view = {placement.scale, placement.board.x, placement.board.y};
     return shot;
 }
 
@@ -251,17 +249,17 @@ int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
     } best, second;
     int labelDiffering = 0;
     for (const std::string& face : faces) {
-        BoardPainter painter(layout, decodePictures(SDL_PIXELFORMAT_XRGB8888),
+        BoardPainter painter(decodePictures(SDL_PIXELFORMAT_XRGB8888),
                              openFontAtPoints(face, layout.Label.fontPoints),
                              openFontAtPoints(face, layout.SCORE.fontPoints));
-        painter.place(view.x, view.y, view.scale);
+        BoardDrawing drawing(layout);
+        drawing.placeOn(painted->w, painted->h);
         BoardWindow form{layout};
         for (auto& card : form.box) card.visible = false;
-        bool full = true;  // after the first, each paint redraws just the score box
+        // After the first, each paint redraws just the score box.
         for (int value = -500; value <= 100; value += 5) {
             form.SCORE.text = std::to_string(value);
-            painter.paint(form, painted.get(), full);
-            full = false;
+            painter.paint(drawing.frame(form), painted.get());
             const int d = differing(shot, painted.get(), score);
             if (d < best.differing) {
                 second = best;
