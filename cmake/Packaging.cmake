@@ -6,7 +6,7 @@
 set(CPACK_PACKAGE_NAME porukane)
 set(CPACK_PACKAGE_VERSION 1.00)
 set(CPACK_PACKAGE_VENDOR "The porukane developers")
-set(CPACK_PACKAGE_CONTACT "${PORUKANE_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${PORUKANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Christmas memory game with drifting cards")
 # Debian's extended description: lines under 80 columns.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -27,7 +27,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PORUKANE_HOMEPAGE}")
+if(PORUKANE_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PORUKANE_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The mixer is loaded by name once the board shows, so dpkg-shlibdeps cannot see it: it is named
 # here, at the version that brought the newest call the game makes (Mix_MusicDuration).

@@ -14,6 +14,21 @@ installed_path(man_dir "${PORUKANE_INSTALL_MANDIR}")
 installed_path(doc_dir "${PORUKANE_INSTALL_DOCDIR}")
 set(PORUKANE_EXEC "${games_dir}/porukane")
 
+# The home page and the screenshot published under it, where the game has a home page.
+if(PORUKANE_HOMEPAGE)
+  string(CONCAT PORUKANE_METAINFO_HOME
+    "  <url type=\"homepage\">${PORUKANE_HOMEPAGE}</url>\n"
+    "\n"
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>Cards drifting over the board, two of them turned</caption>\n"
+    "      <image type=\"source\" width=\"1233\" height=\"772\">${PORUKANE_HOMEPAGE}screenshots/board.png</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>\n")
+else()
+  set(PORUKANE_METAINFO_HOME "")
+endif()
+
 # A folder of this install's own: two installs may run at once (cpack, a DESTDIR install).
 string(RANDOM LENGTH 12 tag)
 set(out "${PORUKANE_DATA_SCRATCH}/${tag}")

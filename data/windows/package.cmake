@@ -1,8 +1,9 @@
 # Beside ぽるかね.exe and musicbox.wav, the Windows package carries a read-me in Japanese and in
-# English and the copyright text: the game's own, then the licences of the libraries linked into
-# the executable (collected in the cross-built prefix). Both in CRLF, for Notepad.
+# English and the copyright text: the game's own copyright file, then the licences of the
+# libraries linked into the executable (collected in the cross-built prefix). Both in CRLF, for
+# Notepad.
 set(licences_dir ${PORUKANE_WINDOWS_PREFIX}/share/porukane-licences)
-file(READ ${CMAKE_CURRENT_SOURCE_DIR}/copyright copyright_text)
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/copyright copyright_text)
 string(APPEND copyright_text
   "\n\nぽるかね.exe contains the following libraries, each under its own licence.\n")
 foreach(library SDL2 SDL2_image SDL2_ttf FreeType mingw-w64-runtime)
