@@ -1,4 +1,4 @@
-# Shared by the browser tests' runners (run.sh, pwa.sh, engines.sh): sourced, not run.
+# Shared by the browser tests' runners (run.sh, engines.sh): sourced, not run.
 
 # need_site SITE FILE...: exits 77 (skipped) unless the built site holds every FILE.
 need_site() {

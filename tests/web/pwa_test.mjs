@@ -4,24 +4,22 @@
 // changed copies of the site as other builds). Every server listens on 127.0.0.1 only.
 import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { extname, join } from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { gzipSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
-import { checks, expect } from './lib.mjs';
+import {
+  boardDrawn, boardState, kCardBack, musicAtTheOutput, pressCard, until, untilState, withBoardState,
+} from './lib/board.mjs';
+import { expectNoProblems, launchChromium } from './lib/browsers.mjs';
+import { checks, expect, sleep } from './lib/checks.mjs';
+import { audioProbe } from './lib/probes.mjs';
+import { serveSite } from './lib/server.mjs';
 
 const [site, root] = process.argv.slice(2);
 if (!site || !root) {
   console.error('usage: node pwa_test.mjs SITE ROOT');
   process.exit(2);
 }
-const chromium = process.env.PORUKANE_CHROMIUM || '/usr/bin/chromium';
-const kWidth = 1233;
-const kHeight = 772;
-const kCardBack = 2; // Picture::CardBack
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 const scratch = mkdtempSync(join(tmpdir(), 'porukane-pwa-'));
 
@@ -55,82 +53,7 @@ function anotherBuild(name) {
   return folder;
 }
 
-// --- The server ------------------------------------------------------------------------------
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.ttf': 'font/ttf', '.png': 'image/png', '.jpg': 'image/jpeg', '.gif': 'image/gif',
-  '.webp': 'image/webp', '.txt': 'text/plain; charset=utf-8', '.webmanifest': 'application/manifest+json',
-};
-
-// Serves `folder` (which may be changed between visits), gzip-compressed when asked; `replace`
-// maps a path to other bytes, or to null for a 404.
-function serve(folder) {
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    const file = normalize(join(served.folder, path === '/' ? 'index.html' : path));
-    let body = null;
-    if (path in served.replace) body = served.replace[path];
-    else if (file.startsWith(normalize(served.folder)) && statSync(file, { throwIfNoEntry: false })?.isFile())
-      body = readFileSync(file);
-    if (body === null) {
-      res.writeHead(404, { 'Content-Type': 'text/plain' });
-      res.end('not found');
-      return;
-    }
-    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      body = gzipSync(body, { level: 9 });
-      headers['Content-Encoding'] = 'gzip';
-    }
-    headers['Content-Length'] = body.length;
-    res.writeHead(200, headers);
-    res.end(body);
-  });
-  const served = { folder, replace: {}, server };
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      served.url = `http://127.0.0.1:${server.address().port}/`;
-      served.close = () => new Promise((done) => { server.closeAllConnections(); server.close(done); });
-      resolve(served);
-    });
-  });
-}
-
 // --- The browser ----------------------------------------------------------------------------
-// Every output node of the page's audio goes through an analyser on its way to the speakers.
-function watchAudioOutput() {
-  const connect = AudioNode.prototype.connect;
-  window.porukaneAudio = [];
-  window.porukaneSources = [];
-  // Each source's start, on its context's clock: [when, offset].
-  const start = AudioBufferSourceNode.prototype.start;
-  AudioBufferSourceNode.prototype.start = function (when = 0, offset = 0, ...rest) {
-    this.porukaneStart = [when, offset];
-    return start.call(this, when, offset, ...rest);
-  };
-  AudioNode.prototype.connect = function (target, ...rest) {
-    if (target instanceof AudioDestinationNode) {
-      if (this instanceof AudioBufferSourceNode) window.porukaneSources.push(this);
-      const analyser = this.context.createAnalyser();
-      analyser.fftSize = 2048;
-      connect.call(this, analyser);
-      connect.call(analyser, target, ...rest);
-      window.porukaneAudio.push(analyser);
-      return target;
-    }
-    return connect.call(this, target, ...rest);
-  };
-  window.porukaneLevel = () => {
-    let peak = 0;
-    const samples = new Float32Array(2048);
-    for (const analyser of window.porukaneAudio) {
-      analyser.getFloatTimeDomainData(samples);
-      for (const s of samples) peak = Math.max(peak, Math.abs(s));
-    }
-    return peak;
-  };
-}
-
 // The tune's whole loop held back when its worker sends it, until window.porukaneHeld() lets it
 // through: the page then has only the loop's opening.
 function holdTheLoop() {
@@ -149,42 +72,18 @@ function holdTheLoop() {
 
 // One browser with a profile of its own, under the browsers' default autoplay rule: audio only
 // after the page has had a user activation.
-async function openBrowser() {
-  const profile = mkdtempSync(join(tmpdir(), 'porukane-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-default-apps', '--disable-extensions', '--mute-audio',
-      '--autoplay-policy=document-user-activation-required'],
-  });
-  return {
-    browser,
-    close: async () => {
-      await browser.close();
-      rmSync(profile, { recursive: true, force: true });
-    },
-  };
-}
+const openBrowser = () => launchChromium();
 
-// A new tab; what it loads (path → SHA-256 of the body) and any problem it reports are recorded.
-async function newTab(browser) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1400, height: 900 });
-  const problems = [];
+// A new tab; what it loads (path → SHA-256 of the body) is recorded, and the requests not yet
+// answered, for the report of a page that stalls.
+async function newTab(chromium, probes = [audioProbe]) {
+  const tab = await chromium.newTab({ probes });
   const loaded = new Map();
   const bodies = [];
-  // Requests not yet answered, for the report of a page that stalls.
-  const pending = new Set();
-  page.on('request', (r) => pending.add(r));
-  for (const ended of ['requestfinished', 'requestfailed']) page.on(ended, (r) => pending.delete(r));
-  page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(`console: ${m.text()} (${m.location()?.url || ''})`);
-  });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('response', (r) => {
+  tab.pending = new Set();
+  tab.page.on('request', (r) => tab.pending.add(r));
+  for (const ended of ['requestfinished', 'requestfailed']) tab.page.on(ended, (r) => tab.pending.delete(r));
+  tab.page.on('response', (r) => {
     const url = new URL(r.url());
     if (url.protocol !== 'http:' || r.status() !== 200) return;
     // DevTools keeps no body of a response the page read as a blob: those go unchecked.
@@ -192,47 +91,38 @@ async function newTab(browser) {
       if (b.length > 0) loaded.set(url.pathname === '/' ? 'index.html' : url.pathname.slice(1), sha256(b));
     }, () => {}));
   });
-  await page.evaluateOnNewDocument(watchAudioOutput);
-  page.porukanePending = pending;
-  return { page, problems, loaded: async () => { await Promise.all(bodies); return loaded; } };
+  tab.loaded = async () => {
+    await Promise.all(bodies);
+    return loaded;
+  };
+  return tab;
 }
 
 // What a page that stalls had come to, for the report: its document, its marks, its service
 // worker and the requests still unanswered.
-async function stalled(page) {
-  const seen = await page.evaluate(() => ({
+async function stalled(tab) {
+  const seen = await tab.run(withBoardState((state) => ({
     url: location.href,
     readyState: document.readyState,
-    music: typeof window.porukaneBoardState === 'function' ? window.porukaneBoardState().music : null,
+    music: state() && state().music,
     level: typeof window.porukaneLevel === 'function' ? window.porukaneLevel() : null,
     marks: performance.getEntriesByType('mark').map((m) => `${m.name}@${Math.round(m.startTime)}`),
     controller: navigator.serviceWorker.controller &&
       `${navigator.serviceWorker.controller.scriptURL} ${navigator.serviceWorker.controller.state}`,
-  })).catch((why) => ({ unreadable: String(why) }));
-  seen.pending = [...(page.porukanePending || [])].map((r) => `${r.method()} ${r.url()}`);
+  }))).catch((why) => ({ unreadable: String(why) }));
+  seen.pending = [...tab.pending].map((r) => `${r.method()} ${r.url()}`);
   return JSON.stringify(seen);
 }
 
-async function boardDrawn(page) {
-  try {
-    await page.waitForFunction(
-      () => performance.getEntriesByName('board-drawn', 'mark').length > 0 &&
-        typeof window.porukaneBoardState === 'function',
-      { timeout: 20000, polling: 50 });
-  } catch (e) {
-    throw new Error(`no board: ${await stalled(page)}\n${e.stack || e}`);
-  }
-}
-
-const boardState = (page) => page.evaluate(() => window.porukaneBoardState());
+const drawn = (tab) => boardDrawn(tab, { timeout: 20000, explain: () => stalled(tab) });
 
 // The page asks for sound.js at once, but on a busy machine it may come after the board.
-const soundLoaded = (page) =>
-  page.waitForFunction(() => !!window.porukaneSound, { timeout: 20000, polling: 50 });
+const soundLoaded = (tab) => until(tab, 'sound.js', () =>
+  performance.getEntriesByType('resource').some((e) => /\/sound\.js$/.test(e.name)), 20000);
 
 // The service worker has installed this build and serves the page's next visit.
-async function workerReady(page) {
-  return page.evaluate(async () => {
+async function workerReady(tab) {
+  return tab.run(async () => {
     const registration = await navigator.serviceWorker.ready;
     const build = document.querySelector('meta[name="porukane-build"]').content;
     while (!(await caches.keys()).includes('porukane-' + build)) await new Promise((r) => setTimeout(r, 50));
@@ -240,57 +130,45 @@ async function workerReady(page) {
   });
 }
 
-const cacheNames = (page) => page.evaluate(async () => (await caches.keys()).sort());
+const cacheNames = (tab) => tab.run(async () => (await caches.keys()).sort());
 
-// Clicks the middle of a card that no card above it covers (box(0) is on top): a user activation.
-async function clickACard(page) {
-  const s = await boardState(page);
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { x: r.x, y: r.y, w: r.width, h: r.height };
-  });
-  for (let i = s.cards.length - 1; i >= 0; --i) {
-    const c = s.cards[i];
-    const x = c.x + c.w / 2;
-    const y = c.y + c.h / 2;
-    const covered = s.cards.some((o, j) => j < i && o.visible &&
-      x >= o.x - 12 && x < o.x + o.w + 12 && y >= o.y - 12 && y < o.y + o.h + 12);
-    if (!c.visible || !c.enabled || covered) continue;
-    await page.mouse.click(box.x + (x * box.w) / kWidth, box.y + (y * box.h) / kHeight);
-    return i;
+// A press on a card that nothing covers: a user activation. The card pressed.
+const clickACard = async (tab) => {
+  const s = await boardState(tab);
+  return (await pressCard(tab, [...Array(20).keys()].filter((i) => s.cards[i].visible && s.cards[i].enabled))).card;
+};
+
+async function musicPlays(tab) {
+  try {
+    await untilState(tab, 'music "playing"', (s) => s.music === 'playing', 60000);
+    await musicAtTheOutput(tab, 5000);
+  } catch (e) {
+    throw new Error(`no music: ${await stalled(tab)}\n${e.stack || e}`);
   }
-  throw new Error('no card lies uncovered');
 }
 
-async function musicPlays(page) {
-  try {
-    await page.waitForFunction(() => window.porukaneBoardState().music === 'playing',
-      { timeout: 60000, polling: 50 });
-    await page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 5000, polling: 50 });
-  } catch (e) {
-    throw new Error(`no music: ${await stalled(page)}\n${e.stack || e}`);
-  }
+// A visit to the site on `server` in a new tab, to its board.
+async function visit(chromium, server) {
+  const tab = await newTab(chromium);
+  await tab.goto(server.url);
+  await drawn(tab);
+  return tab;
 }
 
 // --- The checks ------------------------------------------------------------------------------
 const { check, finish } = checks();
+// Chromium asks for the tab's icon itself, past the service worker: offline, that request fails
+// whatever the page does. Every request of the page's own must still be answered.
+const kIconOffline = /ERR_INTERNET_DISCONNECTED \(http:[^)]*\/favicon\.png\)$/;
 
-// A visit to the site on `server` in a new tab, to its board.
-async function visit(browser, server) {
-  const tab = await newTab(browser);
-  await tab.page.goto(server.url);
-  await boardDrawn(tab.page);
-  return tab;
-}
 
 await check('installable: chromium finds no installability error; the manifest and its stars', async () => {
-  const server = await serve(site);
+  const server = await serveSite(site);
   const b = await openBrowser();
   try {
-    const { page, problems } = await visit(b.browser, server);
-    await workerReady(page);
-    const cdp = await page.createCDPSession();
-    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    const tab = await visit(b, server);
+    await workerReady(tab);
+    const { installabilityErrors } = await tab.cdp.send('Page.getInstallabilityErrors');
     expect(installabilityErrors.length === 0, `installability: ${JSON.stringify(installabilityErrors)}`);
     const manifest = JSON.parse(readFileSync(join(site, 'manifest.webmanifest'), 'utf8'));
     expect(manifest.name === 'ぽるかね' && manifest.short_name, `names: ${manifest.name} ${manifest.short_name}`);
@@ -298,7 +176,7 @@ await check('installable: chromium finds no installability error; the manifest a
     expect(manifest.orientation === 'landscape', `orientation: ${manifest.orientation}`);
     expect(manifest.start_url === '.' && manifest.scope === '.', 'start_url and scope: the folder');
     // Each star as the browser decodes it: the size it claims, transparent corners, a solid middle.
-    const stars = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
+    const stars = await tab.run(async (icons) => Promise.all(icons.map(async (icon) => {
       const img = new Image();
       img.src = icon.src;
       await img.decode();
@@ -316,7 +194,7 @@ await check('installable: chromium finds no installability error; the manifest a
       expect(star && star.w === size && star.h === size, `the ${size} px star: ${JSON.stringify(star)}`);
       expect(star.corner === 0 && star.middle === 255, `the ${size} px star's alpha: ${JSON.stringify(star)}`);
     }
-    expect(problems.length === 0, problems.join('\n'));
+    await expectNoProblems(tab);
   } finally {
     await b.close();
     await server.close();
@@ -324,42 +202,42 @@ await check('installable: chromium finds no installability error; the manifest a
 });
 
 await check('music: waits for the first click, then plays looped, and stops for good', async () => {
-  const server = await serve(site);
+  const server = await serveSite(site);
   const b = await openBrowser();
   try {
-    const { page, problems } = await visit(b.browser, server);
+    const tab = await visit(b, server);
     // The tune is fetched once the board is drawn; without an activation nothing sounds.
     await sleep(1500);
-    const before = await page.evaluate(() => [window.porukaneBoardState().music, window.porukaneLevel()]);
+    const before = [(await boardState(tab)).music, await tab.run(() => window.porukaneLevel())];
     expect(before[0] === 'waiting' && before[1] === 0, `before any click: ${before}`);
-    const events = page.evaluate(() => {
+    const events = tab.run(() => {
       const seen = [];
       window.addEventListener('porukane-sound', () => seen.push(window.porukaneSound.state));
       return new Promise((resolve) => { window.porukaneSoundEvents = () => resolve(seen); });
     });
-    await clickACard(page);
-    await musicPlays(page);
+    await clickACard(tab);
+    await musicPlays(tab);
     // One loop of the desktop's tune (musicbox.wav: 44.1 kHz, 1,512,000 samples), end to start;
     // before it, where the click came first, the loop's opening. (The 1-sample source is the
     // click's unlocking silence.)
-    await page.waitForFunction(() => window.porukaneSources.some((n) => n.loop), { timeout: 20000, polling: 50 });
-    const sources = await page.evaluate(() => window.porukaneSources.filter((n) => n.buffer.length > 1).map((n) =>
+    await until(tab, 'the loop', () => window.porukaneSources.some((n) => n.loop), 20000);
+    const sources = await tab.run(() => window.porukaneSources.filter((n) => n.buffer.length > 1).map((n) =>
       [n.loop, n.buffer.sampleRate, n.buffer.length, n.buffer.numberOfChannels, n.loopStart, n.loopEnd === n.buffer.duration]));
     const loops = sources.filter(([loop]) => loop);
     const others = sources.filter(([loop]) => !loop);
     expect(JSON.stringify(loops) === '[[true,44100,1512000,1,0,true]]', `the looped sources: ${JSON.stringify(loops)}`);
     expect(others.length === 0 || JSON.stringify(others) === '[[false,44100,176400,1,0,false]]',
       `the sources before the loop: ${JSON.stringify(others)}`);
-    await page.evaluate(() => window.porukaneSound.stop());
-    await page.waitForFunction(() => window.porukaneLevel() === 0, { timeout: 5000, polling: 50 });
+    await tab.run(() => window.porukaneSound.stop());
+    await until(tab, 'silence', () => window.porukaneLevel() === 0, 5000);
     // Neither a later activation nor a late render brings it back.
-    await clickACard(page);
+    await clickACard(tab);
     await sleep(1000);
-    const after = await page.evaluate(() => [window.porukaneSound.state, window.porukaneLevel()]);
+    const after = await tab.run(() => [window.porukaneSound.state, window.porukaneLevel()]);
     expect(after[0] === 'stopped' && after[1] === 0, `after the stop: ${after}`);
-    await page.evaluate(() => window.porukaneSoundEvents());
+    await tab.run(() => window.porukaneSoundEvents());
     expect(JSON.stringify(await events) === '["playing","stopped"]', `state events: ${JSON.stringify(await events)}`);
-    expect(problems.length === 0, problems.join('\n'));
+    await expectNoProblems(tab);
   } finally {
     await b.close();
     await server.close();
@@ -369,31 +247,29 @@ await check('music: waits for the first click, then plays looped, and stops for 
 // The loop arrives while the opening plays (at once), or after it has ended (5 s in).
 for (const [when, heldFor] of [['while the opening plays', 0], ['after the opening has ended', 5000]]) {
   await check(`a click before the whole loop is rendered: the opening plays, and the loop, come ${when}, takes over from where it ends`, async () => {
-    const server = await serve(site);
+    const server = await serveSite(site);
     const b = await openBrowser();
     try {
-      const tab = await newTab(b.browser);
-      const { page, problems } = tab;
-      await page.evaluateOnNewDocument(holdTheLoop);
-      await page.goto(server.url);
-      await boardDrawn(page);
-      await page.waitForFunction(() => typeof window.porukaneHeld === 'function' &&
-        performance.getEntriesByName('tune-ready').length > 0, { timeout: 30000, polling: 50 });
-      await clickACard(page);
-      await page.waitForFunction(() => window.porukaneBoardState().music === 'playing', { timeout: 20000, polling: 50 });
-      const heard = () => page.evaluate(() => window.porukaneSources.filter((n) => n.buffer.length > 1).map((n) =>
+      const tab = await newTab(b, [audioProbe, holdTheLoop]);
+      await tab.goto(server.url);
+      await drawn(tab);
+      await until(tab, 'the loop held back and the opening ready', () => typeof window.porukaneHeld === 'function' &&
+        performance.getEntriesByName('tune-ready').length > 0, 30000);
+      await clickACard(tab);
+      await untilState(tab, 'music "playing"', (s) => s.music === 'playing', 20000);
+      const heard = () => tab.run(() => window.porukaneSources.filter((n) => n.buffer.length > 1).map((n) =>
         ({ loop: n.loop, length: n.buffer.length, start: n.porukaneStart })));
       const [opening, ...more] = await heard();
       expect(more.length === 0 && !opening.loop && opening.length === 176400,
         `before the loop: ${JSON.stringify([opening, ...more])}`);
       await sleep(heldFor);
       // The audio clock as the loop is let through.
-      const released = await page.evaluate(() => {
+      const released = await tab.run(() => {
         const now = window.porukaneSources[0].context.currentTime;
         window.porukaneHeld();
         return now;
       });
-      await page.waitForFunction(() => window.porukaneSources.some((n) => n.loop), { timeout: 5000, polling: 50 });
+      await until(tab, 'the loop', () => window.porukaneSources.some((n) => n.loop), 5000);
       const loop = (await heard()).find((n) => n.loop);
       const end = opening.start[0] + 4;  // the opening's 176,400 samples at 44.1 kHz
       if (heldFor === 0) {
@@ -407,11 +283,11 @@ for (const [when, heldFor] of [['while the opening plays', 0], ['after the openi
         `the loop's start: ${loop.start}, let through at ${released}, the opening's: ${opening.start}`);
       }
       // And the music goes on past the seam.
-      await page.waitForFunction((t) => window.porukaneSources[0].context.currentTime > t + 0.5, { timeout: 10000, polling: 50 },
+      await until(tab, 'the audio clock past the seam', (t) => window.porukaneSources[0].context.currentTime > t + 0.5, 10000,
         Math.max(end, loop.start[0]));
-      await page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 5000, polling: 50 });
-      expect((await page.evaluate(() => window.porukaneBoardState().music)) === 'playing', 'the music is not playing');
-      expect(problems.length === 0, problems.join('\n'));
+      await musicAtTheOutput(tab, 5000);
+      expect((await boardState(tab)).music === 'playing', 'the music is not playing');
+      await expectNoProblems(tab);
     } finally {
       await b.close();
       await server.close();
@@ -420,28 +296,28 @@ for (const [when, heldFor] of [['while the opening plays', 0], ['after the openi
 }
 
 await check('the tune renders on a phone\'s CPU (4x slower) without holding up the page', async () => {
-  const server = await serve(site);
+  const server = await serveSite(site);
   const b = await openBrowser();
   try {
-    const { page, problems } = await visit(b.browser, server);
-    const cdp = await page.createCDPSession();
+    const tab = await visit(b, server);
+    const { cdp } = tab;
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await cdp.send('Performance.enable');
     const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
       .find((m) => m.name === 'TaskDuration').value;
-    const ticks0 = (await boardState(page)).ticks;
+    const ticks0 = (await boardState(tab)).ticks;
     const busy0 = await busy();
     const started = Date.now();
-    await clickACard(page);
-    await musicPlays(page);
+    await clickACard(tab);
+    await musicPlays(tab);
     const seconds = (Date.now() - started) / 1000;
-    const render = await page.evaluate(() => performance.getEntriesByName('tune-ready')[0].startTime -
+    const render = await tab.run(() => performance.getEntriesByName('tune-ready')[0].startTime -
       performance.getEntriesByName('board-drawn')[0].startTime);
     const share = (await busy()) - busy0;
-    const ticks = (await boardState(page)).ticks - ticks0;
+    const ticks = (await boardState(tab)).ticks - ticks0;
     console.log(`  board drawn to the tune ready: ${(render / 1000).toFixed(2)} s`);
     console.log(`  first click to music: ${seconds.toFixed(2)} s; main thread busy ${(100 * share / seconds).toFixed(0)} % of it; ${(ticks / seconds).toFixed(1)} ticks a second`);
-    expect(problems.length === 0, problems.join('\n'));
+    await expectNoProblems(tab);
   } finally {
     await b.close();
     await server.close();
@@ -449,21 +325,18 @@ await check('the tune renders on a phone\'s CPU (4x slower) without holding up t
 });
 
 await check('offline after one visit: a reload with the network off shows the board, and the music plays', async () => {
-  const server = await serve(site);
+  const server = await serveSite(site);
   const b = await openBrowser();
   try {
-    const first = await visit(b.browser, server);
-    await workerReady(first.page);
+    const first = await visit(b, server);
+    await workerReady(first);
     await server.close();
     await first.page.setOfflineMode(true);
     await first.page.reload();
-    await boardDrawn(first.page);
-    await clickACard(first.page);
-    await musicPlays(first.page);
-    // Chromium asks for the tab's icon itself, past the service worker: offline, that request
-    // fails whatever the page does. Every request of the page's own must still be answered.
-    const own = first.problems.filter((p) => !/ERR_INTERNET_DISCONNECTED \(http:[^)]*\/favicon\.png\)$/.test(p));
-    expect(own.length === 0, own.join('\n'));
+    await drawn(first);
+    await clickACard(first);
+    await musicPlays(first);
+    await expectNoProblems(first, kIconOffline);
   } finally {
     await b.close();
   }
@@ -472,17 +345,17 @@ await check('offline after one visit: a reload with the network off shows the bo
 await check('a new build on the host: the next visit gets it whole, and the old cache goes', async () => {
   const a = site;
   const bBuild = anotherBuild('next');
-  const server = await serve(a);
+  const server = await serveSite(a);
   const b = await openBrowser();
   try {
-    const first = await visit(b.browser, server);
-    await workerReady(first.page);
+    const first = await visit(b, server);
+    await workerReady(first);
     await first.page.close();
     server.folder = bBuild;
-    const second = await visit(b.browser, server);
+    const second = await visit(b, server);
     const wanted = filesOf(bBuild);
     const old = filesOf(a);
-    await soundLoaded(second.page);
+    await soundLoaded(second);
     const loaded = await second.loaded();
     const changed = Object.keys(wanted).filter((path) => wanted[path] !== old[path] && path !== 'sw.js');
     for (const path of ['index.html', 'porukane.js', 'sound.js']) {
@@ -492,12 +365,12 @@ await check('a new build on the host: the next visit gets it whole, and the old 
     for (const [path, hash] of loaded) {
       expect(hash === wanted[path], `${path}: ${hash === old[path] ? 'the old build\'s' : 'neither build\'s'}`);
     }
-    await workerReady(second.page);
-    const names = await cacheNames(second.page);
+    await workerReady(second);
+    const names = await cacheNames(second);
     expect(!names.includes(`porukane-${buildOf(a)}`), `the old build's cache stays: ${names}`);
-    await clickACard(second.page);
-    await musicPlays(second.page);
-    expect(second.problems.length === 0, second.problems.join('\n'));
+    await clickACard(second);
+    await musicPlays(second);
+    await expectNoProblems(second);
   } finally {
     await b.close();
     await server.close();
@@ -507,35 +380,34 @@ await check('a new build on the host: the next visit gets it whole, and the old 
 await check('a new build while a page of the old one is open: it is served, and a visit offline gets it again', async () => {
   const a = site;
   const bBuild = anotherBuild('open');
-  const server = await serve(a);
+  const server = await serveSite(a);
   const b = await openBrowser();
   try {
-    const first = await visit(b.browser, server);
-    await workerReady(first.page);
+    const first = await visit(b, server);
+    await workerReady(first);
     // The first page stays open: the old worker keeps it, and serves the next visit.
     server.folder = bBuild;
-    const second = await visit(b.browser, server);
+    const second = await visit(b, server);
     const wanted = filesOf(bBuild);
-    await soundLoaded(second.page);
+    await soundLoaded(second);
     for (const [path, hash] of await second.loaded()) {
       expect(hash === wanted[path], `${path}: not the new build's`);
     }
     await server.close();
-    const again = await newTab(b.browser);
+    const again = await newTab(b);
     await again.page.setOfflineMode(true);
     await again.page.goto(server.url);
-    await boardDrawn(again.page);
-    await soundLoaded(again.page);
-    const build = await again.page.evaluate(() => document.querySelector('meta[name="porukane-build"]').content);
+    await drawn(again);
+    await soundLoaded(again);
+    const build = await again.run(() => document.querySelector('meta[name="porukane-build"]').content);
     expect(build === buildOf(bBuild), `offline, the page of build ${build}, not the new one's`);
     for (const [path, hash] of await again.loaded()) {
       expect(hash === wanted[path], `offline, ${path}: not the new build's`);
     }
-    await clickACard(again.page);
-    await musicPlays(again.page);
-    const own = [...second.problems, ...again.problems]
-      .filter((p) => !/ERR_INTERNET_DISCONNECTED \(http:[^)]*\/favicon\.png\)$/.test(p));
-    expect(own.length === 0, own.join('\n'));
+    await clickACard(again);
+    await musicPlays(again);
+    await expectNoProblems(second, kIconOffline);
+    await expectNoProblems(again, kIconOffline);
   } finally {
     await b.close();
   }
@@ -548,25 +420,25 @@ await check('a new build with a file missing on the host: the visit gets the old
   // The one file the page cannot do without: the game's own wasm, else its largest file.
   const missing = files.find((f) => extname(f) === '.wasm' && f !== 'tune.wasm') ||
     files.sort((x, y) => statSync(join(broken, y)).size - statSync(join(broken, x)).size)[0];
-  const server = await serve(a);
+  const server = await serveSite(a);
   const b = await openBrowser();
   try {
-    const first = await visit(b.browser, server);
-    await workerReady(first.page);
+    const first = await visit(b, server);
+    await workerReady(first);
     await first.page.close();
     server.folder = broken;
     server.replace[`/${missing}`] = null;
-    const second = await visit(b.browser, server);
+    const second = await visit(b, server);
     const old = filesOf(a);
     for (const [path, hash] of await second.loaded()) {
       expect(hash === old[path], `${path} is not the old build's (${missing} was missing)`);
     }
-    const names = await cacheNames(second.page);
+    const names = await cacheNames(second);
     expect(names.includes(`porukane-${buildOf(a)}`) && !names.includes(`porukane-${buildOf(broken)}`),
       `caches: ${names}`);
-    await clickACard(second.page);
-    await musicPlays(second.page);
-    expect(second.problems.length === 0, second.problems.join('\n'));
+    await clickACard(second);
+    await musicPlays(second);
+    await expectNoProblems(second);
   } finally {
     await b.close();
     await server.close();
@@ -577,26 +449,24 @@ const tune = readFileSync(join(site, 'tune.wasm'));
 for (const [name, bytes] of [['missing', null], ['truncated', tune.subarray(0, tune.length >> 1)],
   ['not a wasm', readFileSync(join(site, 'index.html'))]]) {
   await check(`tune.wasm ${name}: silence, and the game plays on`, async () => {
-    const server = await serve(site);
+    const server = await serveSite(site);
     server.replace['/tune.wasm'] = bytes;
     const b = await openBrowser();
     try {
       // The hint line shows while the tune is fetched and goes when it fails, and the board takes
       // back its height: a click aimed before that could land beside the card.
-      const { page, problems } = await visit(b.browser, server);
-      await page.waitForFunction(() => window.porukaneBoardState().music === 'silent' &&
-        document.getElementById('sound').classList.contains('gone'), { timeout: 20000, polling: 50 });
-      const card = await clickACard(page);
-      await page.waitForFunction((i, back) => window.porukaneBoardState().cards[i].picture !== back,
-        { timeout: 5000, polling: 50 }, card, kCardBack).catch(() => {});
-      const s = await boardState(page);
+      const tab = await visit(b, server);
+      await untilState(tab, 'silence', (s) => s.music === 'silent', 20000);
+      await until(tab, 'the hint gone', () => document.getElementById('sound').classList.contains('gone'), 5000);
+      const card = await clickACard(tab);
+      await untilState(tab, `card ${card} turned`, (s) => s.cards[card].picture !== kCardBack, 5000).catch(() => {});
+      const s = await boardState(tab);
       expect(s.cards[card].picture !== kCardBack, `card ${card} did not turn`);
       await sleep(500);
-      expect((await boardState(page)).ticks > s.ticks, 'the ticks stopped');
-      expect(await page.evaluate(() => window.porukaneLevel()) === 0, 'something sounds');
+      expect((await boardState(tab)).ticks > s.ticks, 'the ticks stopped');
+      expect(await tab.run(() => window.porukaneLevel()) === 0, 'something sounds');
       // The browser's own line about the missing file is no fault of the page's.
-      const own = problems.filter((p) => !(bytes === null && /status of 404.*\/tune\.wasm\)$/.test(p)));
-      expect(own.length === 0, own.join('\n'));
+      await expectNoProblems(tab, bytes === null ? /status of 404.*\/tune\.wasm\)$/ : null);
     } finally {
       await b.close();
       await server.close();

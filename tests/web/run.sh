@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Runs the browser tests against a built site: run.sh SITE ASSETS [SCREENSHOT.png]
+# Runs one of the chromium tests against a built site:
+#   run.sh site SITE ASSETS [SCREENSHOT.png]     the page played (site_test.mjs)
+#   run.sh pwa SITE ROOT                         installed and offline, and its music (pwa_test.mjs)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+test=$1
+shift
+case $test in
+  site | pwa) ;;
+  *)
+    echo "usage: run.sh site|pwa SITE ..." >&2
+    exit 2
+    ;;
+esac
 # shellcheck source=lib.sh
 . "$here/lib.sh"
-need_site "$1" index.html core.wasm
+need_site "$1" index.html core.wasm sw.js
 install_driver
-exec node "$here/site_test.mjs" "$@"
+exec node "$here/${test}_test.mjs" "$@"

@@ -3,126 +3,54 @@
 //
 // The site is served on 127.0.0.1 by a server this test starts and stops. Each check loads the
 // page in a fresh browser and plays it with the mouse, or with a finger on an emulated phone; the
-// board's state (window.porukaneBoardState()) shows where the cards are and what they hide.
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+// board's state (the page's test contract, lib/board.mjs) shows where the cards are and what they
+// hide.
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import puppeteer, { KnownDevices } from 'puppeteer-core';
-import { checks, chromium, expect, exposedPoint, kHeight, kWidth, serve as serveFolder, sleep } from './lib.mjs';
+import {
+  boardDrawn, boardState, canvasBox, decodedPicture, exposedCard, exposedPoint, kCardBack, kHeight, kWidth,
+  musicAtTheOutput, playWholeGame, pressCard, silenceAtTheOutput, snapshot, toPage, until, untilState, withBoardState,
+} from './lib/board.mjs';
+import { KnownDevices, expectNoProblems, launchChromium } from './lib/browsers.mjs';
+import { checks, expect, sleep } from './lib/checks.mjs';
+import { audioProbe, pageProbe, probeReadings, rectsFrom } from './lib/probes.mjs';
+import { serveSite } from './lib/server.mjs';
 
 const [site, assets, screenshotPath] = process.argv.slice(2);
 if (!site || !assets) {
   console.error('usage: node site_test.mjs SITE ASSETS [SCREENSHOT.png]');
   process.exit(2);
 }
-const kCardBack = 2; // Picture::CardBack
 const kCouldNotLoad = /読み込めません/;
 // The page's tune: the file its music is made from.
 const tuneFile = existsSync(join(site, 'tune.wasm')) ? '/tune.wasm' : '/musicbox.wav';
-const serve = (replace) => serveFolder(site, replace);
+const every = [...Array(20).keys()];
 
-// --- The browser ----------------------------------------------------------------------------
-// Every output node of the page's audio goes through an analyser on its way to the speakers,
-// so the test can see whether samples reach the output.
-function watchAudioOutput() {
-  const connect = AudioNode.prototype.connect;
-  window.porukaneAudio = [];
-  AudioNode.prototype.connect = function (target, ...rest) {
-    if (target instanceof AudioDestinationNode) {
-      const analyser = this.context.createAnalyser();
-      analyser.fftSize = 2048;
-      connect.call(this, analyser);
-      connect.call(analyser, target, ...rest);
-      window.porukaneAudio.push(analyser);
-      return target;
-    }
-    return connect.call(this, target, ...rest);
-  };
-  window.porukaneLevel = () => {
-    let peak = 0;
-    const samples = new Float32Array(2048);
-    for (const analyser of window.porukaneAudio) {
-      analyser.getFloatTimeDomainData(samples);
-      for (const s of samples) peak = Math.max(peak, Math.abs(s));
-    }
-    return peak;
+// A fresh browser on a fresh server; `before` runs in the page before its own scripts. The audio
+// and per-frame probes are in every page.
+async function openPage({ replace = {}, autoplay = true, viewport, device, before } = {}) {
+  const server = await serveSite(site, { replace });
+  const chromium = await launchChromium({ autoplay });
+  const tab = await chromium.newTab({ viewport, device, probes: [audioProbe, pageProbe, ...(before ? [before] : [])] });
+  return {
+    tab, page: tab.page, server,
+    close: async () => {
+      await chromium.close();
+      await server.close();
+    },
   };
 }
 
-async function openPage({ replace = {}, autoplay = true, extraArgs = [], viewport, device, before } = {}) {
-  const server = await serve(replace);
-  const profile = mkdtempSync(join(tmpdir(), 'porukane-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-default-apps', '--disable-extensions', '--mute-audio',
-      autoplay ? '--autoplay-policy=no-user-gesture-required' : '--autoplay-policy=document-user-activation-required',
-      ...extraArgs],
-  });
-  const page = await browser.newPage();
-  if (device) await page.emulate(device);
-  else await page.setViewport(viewport || { width: 1400, height: 900 });
-  const requests = [];
-  const problems = [];
-  page.on('request', (r) => requests.push(r.url()));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  await page.evaluateOnNewDocument(watchAudioOutput);
-  if (before) await page.evaluateOnNewDocument(before);
-  const close = async () => {
-    await browser.close();
-    await server.close();
-    rmSync(profile, { recursive: true, force: true });
-  };
-  return { page, server, requests, problems, close };
-}
-
-// Evaluates an expression in the page without counting as the player's activation, as
-// puppeteer's own evaluate() would: the music must wait for a real click or tap.
-const sessions = new WeakMap();
-async function look(page, expression) {
-  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
-  const r = await sessions.get(page).send('Runtime.evaluate',
-    { expression, returnByValue: true, awaitPromise: true, userGesture: false });
-  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
-  return r.result.value;
-}
-
-// Waits until the expression holds in the page.
-async function until(page, expression, timeout = 10000) {
-  const deadline = Date.now() + timeout;
-  while (!(await look(page, expression))) {
-    if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${expression}`);
-    await sleep(50);
-  }
-}
-
-const boardShown = (page) => until(page, "!!window.porukaneBoardState && window.porukaneBoardState() !== null && performance.getEntriesByName('board-drawn', 'mark').length === 1", 20000);
-
-// The board state: a read asks the drawing worker for one each frame for a while, so the second
-// read, a few frames later, is at most a frame old.
-async function state(page) {
-  await look(page, 'window.porukaneBoardState()');
-  await sleep(60);
-  return look(page, 'window.porukaneBoardState()');
-}
+// An expression's value in the page, and a wait until one holds (no user activation: the music
+// must wait for a real click or tap).
+const look = (t, expression) => t.tab.run(`() => (${expression})`);
+const waitFor = (t, expression, timeout) => until(t.tab, expression, `() => (${expression})`, timeout);
 
 // The music under way (the hint line gone, so the board has the whole page): a key pressed lets
 // the browser start it.
-async function startMusic(page) {
-  await page.keyboard.press('KeyA');
-  await page.waitForFunction(() => window.porukaneSound && porukaneSound.state === 'playing',
-    { timeout: 10000, polling: 50 });
-}
-
-// Client pixels to the page's, through the canvas's scale.
-async function toPage(page, p) {
-  const box = await look(page, `(r => ({ x: r.x, y: r.y, w: r.width, h: r.height }))(
-    document.getElementById('canvas').getBoundingClientRect())`);
-  return { x: box.x + (p.x * box.w) / kWidth, y: box.y + (p.y * box.h) / kHeight };
+async function startMusic(t) {
+  await t.page.keyboard.press('KeyA');
+  await untilState(t.tab, 'the music', (s) => s.music === 'playing');
 }
 
 // An element's rectangle in the page (an expression for look()).
@@ -133,68 +61,16 @@ const hintNow = `(e => ({ text: e.textContent, shown: !e.classList.contains('gon
   opacity: getComputedStyle(e).opacity, pointerEvents: getComputedStyle(e).pointerEvents,
   box: (r => ({ x: r.x, y: r.y, w: r.width, h: r.height }))(e.getBoundingClientRect()) }))(document.getElementById('sound'))`;
 
-// Clicks card i at a point nothing covers, with the mouse or (tap) a finger; false when no such
-// point exists just now. Clicks far enough apart in time that the game never sees a double-click.
-async function clickCard(page, i, tap = false) {
-  const s = await state(page);
-  const p = exposedPoint(s, i);
-  if (!p) return false;
-  const at = await toPage(page, p);
-  if (tap) await page.touchscreen.tap(at.x, at.y);
-  else await page.mouse.click(at.x, at.y);
-  await sleep(550);
-  return true;
+// A picture of the site's artwork, decoded by this browser.
+const picture = (t, file, type) => decodedPicture(t.tab, readFileSync(join(assets, file)), type);
+// The board once `holds(state)` (3 s at most) and the double-click time since: a press that
+// should not count has had its chance to.
+async function settled(t, holds) {
+  await untilState(t.tab, 'the presses', holds, 3000).catch(() => {});
+  await sleep(600);
+  return boardState(t.tab);
 }
-
-async function clickSomeCard(page, candidates, tap = false) {
-  for (let attempt = 0; attempt < 40; ++attempt) {
-    for (const i of candidates) if (await clickCard(page, i, tap)) return i;
-    await sleep(250); // let the cards drift apart
-  }
-  throw new Error(`no exposed point on any of cards ${candidates}`);
-}
-
-// The first of the candidates with a point nothing covers, and that point in the page's pixels.
-async function exposedCard(page, candidates) {
-  for (let attempt = 0; attempt < 40; ++attempt) {
-    const s = await state(page);
-    for (const i of candidates) {
-      const p = exposedPoint(s, i);
-      if (p) return { card: i, at: await toPage(page, p) };
-    }
-    await sleep(250);
-  }
-  throw new Error(`no exposed point on any of cards ${candidates}`);
-}
-
-
-// The board state and the canvas's pixels (RGBA, the canvas's own size), of one frame: the
-// runner reads both right after drawing that frame (window.porukaneSnapshot()).
-async function stateAndPixels(page) {
-  const got = await look(page, `porukaneSnapshot().then((s) => {
-    let text = '';
-    for (let at = 0; at < s.pixels.length; at += 32768)
-      text += String.fromCharCode.apply(null, s.pixels.subarray(at, at + 32768));
-    return { state: s.state, width: s.width, height: s.height, pixels: btoa(text) };
-  })`);
-  if (got.width !== kWidth || got.height !== kHeight) throw new Error(`the canvas is ${got.width} x ${got.height}`);
-  return [got.state, Buffer.from(got.pixels, 'base64')];
-}
-
-// A picture file's pixels, decoded by the browser.
-async function picturePixels(page, file, type) {
-  const url = `data:${type};base64,${readFileSync(join(assets, file)).toString('base64')}`;
-  return page.evaluate(async (src) => {
-    const img = new Image();
-    img.src = src;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    c.getContext('2d').drawImage(img, 0, 0);
-    return { w: img.width, h: img.height, data: Array.from(c.getContext('2d').getImageData(0, 0, img.width, img.height).data) };
-  }, url);
-}
+const pressSome = async (t, candidates, tap = false) => (await pressCard(t.tab, candidates, { tap })).card;
 
 // --- The checks ------------------------------------------------------------------------------
 const { check, finish } = checks();
@@ -205,24 +81,24 @@ await check('the page: title, no translation, canvas, board, twenty card backs a
   try {
     const started = Date.now();
     await t.page.goto(t.server.url);
-    await boardShown(t.page);
+    await boardDrawn(t.tab);
     console.log(`  navigation to board: ${Date.now() - started} ms (with the check's polling)`);
     expect((await t.page.title()) === 'ぽるかね', `title ${await t.page.title()}`);
-    const root = await t.page.evaluate(() => [document.documentElement.lang,
+    const root = await t.tab.run(() => [document.documentElement.lang,
       document.documentElement.getAttribute('translate'), document.documentElement.translate]);
     expect(root[0] === 'ja' && root[1] === 'no' && root[2] === false, `<html> lang, translate: ${root}`);
-    const size = await t.page.evaluate(() => [canvas.width, canvas.height]);
+    const size = await t.tab.run(() => [canvas.width, canvas.height]);
     expect(size[0] === kWidth && size[1] === kHeight, `canvas ${size}`);
-    const icon = await t.page.evaluate(() => document.querySelector('link[rel=icon]').href);
+    const icon = await t.tab.run(() => document.querySelector('link[rel=icon]').href);
     expect(icon.endsWith('/favicon.png'), `icon ${icon}`);
 
-    await startMusic(t.page);
-    const [s, pixels] = await stateAndPixels(t.page);
+    await startMusic(t);
+    const { state: s, pixels } = await snapshot(t.tab);
     if (screenshotPath) await t.page.screenshot({ path: screenshotPath });
     expect(s.music === 'playing', `music ${s.music}`);
     expect(s.score === '0' && s.scr === 0 && s.flag === 0, `start state ${JSON.stringify(s)}`);
-    const back = await picturePixels(t.page, 'card-back.webp', 'image/webp');
-    const board = await picturePixels(t.page, 'board.webp', 'image/webp');
+    const back = await picture(t, 'card-back.webp', 'image/webp');
+    const board = await picture(t, 'board.webp', 'image/webp');
     const at = (x, y) => (y * kWidth + x) * 4;
     const diff = (a, ai, b, bi) =>
       (Math.abs(a[ai] - b[bi]) + Math.abs(a[ai + 1] - b[bi + 1]) + Math.abs(a[ai + 2] - b[bi + 2])) / 3;
@@ -274,7 +150,7 @@ await check('the page: title, no translation, canvas, board, twenty card backs a
       }
     }
     expect(blue > 15 && maxX - minX < 20, `score box: ${blue} blue pixels over ${maxX - minX} px`);
-    expect(t.problems.length === 0, t.problems.join('\n'));
+    await expectNoProblems(t.tab);
   } finally {
     await t.close();
   }
@@ -284,71 +160,26 @@ await check('clicks: a card turns, a miss scores -5, a pair +10, with music that
   const t = await openPage();
   try {
     await t.page.goto(t.server.url);
-    await boardShown(t.page);
-    let s = await state(t.page);
-
-    // A card turns.
-    const first = await clickSomeCard(t.page, [...Array(20).keys()]);
-    s = await state(t.page);
-    expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === 3 + s.cards[first].motif,
-      `after one click: ${JSON.stringify({ flag: s.flag, sel1: s.sel1, pic: s.cards[first].picture })}`);
-
-    // A miss: a card of another motif, then the settling click.
-    const other = await clickSomeCard(t.page, s.cards.map((c, i) => i).filter((i) => s.cards[i].motif !== s.cards[first].motif));
-    s = await state(t.page);
-    expect(s.flag === 2 && s.sel2 === other, `second pick: ${JSON.stringify({ flag: s.flag, sel2: s.sel2 })}`);
-    const third = await clickSomeCard(t.page, s.cards.map((c, i) => i).filter((i) => i !== first && i !== other));
-    s = await state(t.page);
-    expect(s.score === '-5' && s.scr === -5, `after a miss: ${s.score}`);
-    expect(s.cards[first].picture === kCardBack && s.cards[other].picture === kCardBack, 'missed cards turn back');
-    expect(s.flag === 1 && s.sel1 === third, 'the settling click turns the next first pick');
-
-    // The music plays.
-    await t.page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 10000, polling: 50 });
-
-    // Play the rest: pairs only, each settled by the next click.
-    for (let round = 0; round < 40; ++round) {
-      s = await state(t.page);
-      const left = s.cards.map((c, i) => i).filter((i) => s.cards[i].enabled);
-      if (left.length === 0) break;
-      if (s.flag === 0) { await clickSomeCard(t.page, left); continue; }
-      if (s.flag === 1) {
-        const mate = left.filter((i) => i !== s.sel1 && s.cards[i].motif === s.cards[s.sel1].motif);
-        await clickSomeCard(t.page, mate);
-        const before = s.scr;
-        s = await state(t.page);
-        expect(s.flag === 2, 'second pick of a pair');
-        const rest = left.filter((i) => i !== s.sel1 && i !== s.sel2);
-        await clickSomeCard(t.page, rest.length ? rest : [s.sel1, s.sel2]);
-        s = await state(t.page);
-        expect(s.scr === before + 10 && s.score === String(before + 10), `a pair: ${before} -> ${s.score}`);
-      }
-    }
-    s = await state(t.page);
-    expect(s.cards.every((c) => !c.visible), 'every card taken');
-    expect(s.score === String(-5 + 100), `final score ${s.score}`);
-    await t.page.waitForFunction(() => window.porukaneBoardState().banner, { timeout: 2000, polling: 20 });
+    await boardDrawn(t.tab);
+    // The music plays from the first click on.
+    await playWholeGame(t.tab, { afterFirstPick: () => musicAtTheOutput(t.tab) });
+    await untilState(t.tab, 'the banner', (st) => st.banner, 2000);
 
     // And the music stops: silence at the output for a while.
-    await t.page.waitForFunction(() => window.porukaneLevel() === 0, { timeout: 3000, polling: 50 });
-    for (let k = 0; k < 10; ++k) {
-      const level = await t.page.evaluate(() => window.porukaneLevel());
-      expect(level === 0, `sound after the end: ${level}`);
-      await sleep(60);
-    }
+    await silenceAtTheOutput(t.tab);
 
-    for (const url of t.requests) {
+    for (const url of t.tab.requests) {
       const u = new URL(url);
       expect(u.protocol === 'data:' || u.hostname === '127.0.0.1', `a request left 127.0.0.1: ${url}`);
     }
-    expect((await state(t.page)).music === 'stopped', 'the music is not stopped');
+    expect((await boardState(t.tab)).music === 'stopped', 'the music is not stopped');
     const wanted = ['/', '/porukane.js', '/runner.js', '/core.wasm', '/board.webp', '/card-back.webp', '/motif-0.gif',
       '/motif-1.gif', '/motif-2.gif', '/motif-3.gif', '/motif-4.gif', '/banner.jpg', '/score-gothic.ttf',
       '/sound.js', '/tune-worker.js', tuneFile, '/favicon.png'];
     // The workers' own requests count too.
-    const got = new Set(t.server.served.map((r) => r.path));
+    const got = new Set(t.server.sent.map((r) => r.path));
     for (const w of wanted) expect(got.has(w), `${w} was not fetched`);
-    expect(t.problems.length === 0, t.problems.join('\n'));
+    await expectNoProblems(t.tab);
   } finally {
     await t.close();
   }
@@ -358,32 +189,27 @@ await check('the click rules: a double-click counts once, a release off the card
   const t = await openPage();
   try {
     await t.page.goto(t.server.url);
-    await boardShown(t.page);
-    const first = await clickSomeCard(t.page, [...Array(20).keys()]);
-    let s = await state(t.page);
-    const others = s.cards.map((c, i) => i).filter((i) => i !== first);
+    await boardDrawn(t.tab);
+    const first = await pressSome(t, every);
+    const others = every.filter((i) => i !== first);
 
     // Pressed on a card, released far from it: nothing.
-    let i = others.find((k) => exposedPoint(s, k));
-    let p = await toPage(t.page, exposedPoint(s, i));
-    await t.page.mouse.move(p.x, p.y);
+    const off = await exposedCard(t.tab, others);
+    await t.page.mouse.move(off.at.x, off.at.y);
     await t.page.mouse.down();
-    const away = await toPage(t.page, { x: s.scoreBox.x + 5, y: s.scoreBox.y + 5 });
+    const away = toPage(await canvasBox(t.tab), { x: off.state.scoreBox.x + 5, y: off.state.scoreBox.y + 5 });
     await t.page.mouse.move(away.x, away.y, { steps: 3 });
     await t.page.mouse.up();
     await sleep(550);
-    s = await state(t.page);
+    let s = await boardState(t.tab);
     expect(s.flag === 1 && s.sel1 === first, `a release off the card clicked: ${s.flag}`);
 
     // A double-click on a second card: it turns, and its second press does not settle the picks.
-    s = await state(t.page);
-    i = others.find((k) => exposedPoint(s, k));
-    p = await toPage(t.page, exposedPoint(s, i));
-    await t.page.mouse.click(p.x, p.y, { count: 2 });
-    await sleep(550);
-    s = await state(t.page);
+    const { card: i, at } = await exposedCard(t.tab, others);
+    await t.page.mouse.click(at.x, at.y, { count: 2 });
+    s = await settled(t, (st) => st.flag === 2);
     expect(s.flag === 2 && s.sel2 === i && s.scr === 0, `after a double-click: flag ${s.flag}, score ${s.scr}`);
-    expect(t.problems.length === 0, t.problems.join('\n'));
+    await expectNoProblems(t.tab);
   } finally {
     await t.close();
   }
@@ -393,9 +219,9 @@ await check('a smaller, zoomed page, then resized: the board scales with its asp
   const t = await openPage({ viewport: { width: 700, height: 700, deviceScaleFactor: 1.5 } });
   try {
     await t.page.goto(t.server.url);
-    await boardShown(t.page);
-    await startMusic(t.page);
-    const box = await t.page.evaluate(() => {
+    await boardDrawn(t.tab);
+    await startMusic(t);
+    const box = await t.tab.run(() => {
       const r = canvas.getBoundingClientRect();
       return { x: r.x, y: r.y, w: r.width, h: r.height, cw: canvas.width, ch: canvas.height };
     });
@@ -403,23 +229,23 @@ await check('a smaller, zoomed page, then resized: the board scales with its asp
       `canvas shown at ${box.w} x ${box.h}`);
     expect(Math.abs(box.y - (700 - box.h) / 2) < 1, `not centred: top ${box.y}`);
     expect(box.cw === kWidth && box.ch === kHeight, `canvas ${box.cw} x ${box.ch}`);
-    const bg = await t.page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    const bg = await t.tab.run(() => getComputedStyle(document.body).backgroundColor);
     expect(bg === 'rgb(0, 0, 0)', `background ${bg}`);
-    const first = await clickSomeCard(t.page, [...Array(20).keys()]);
-    let s = await state(t.page);
+    const first = await pressSome(t, every);
+    let s = await boardState(t.tab);
     expect(s.flag === 1 && s.sel1 === first, `the scaled click missed: flag ${s.flag}, sel1 ${s.sel1} vs ${first}`);
 
     // Resized while playing, now wider than the board: letterboxed left and right, clicks follow.
     await t.page.setViewport({ width: 1500, height: 600, deviceScaleFactor: 1 });
     await sleep(300);
-    const wide = await t.page.evaluate(() => {
+    const wide = await t.tab.run(() => {
       const r = canvas.getBoundingClientRect();
       return { x: r.x, w: r.width, h: r.height };
     });
     expect(Math.abs(wide.h - 600) < 1 && Math.abs(wide.w - (600 * kWidth) / kHeight) < 1.5 &&
       Math.abs(wide.x - (1500 - wide.w) / 2) < 1, `resized canvas ${JSON.stringify(wide)}`);
-    const second = await clickSomeCard(t.page, [...Array(20).keys()].filter((i) => i !== first));
-    s = await state(t.page);
+    const second = await pressSome(t, every.filter((i) => i !== first));
+    s = await boardState(t.tab);
     expect(s.flag === 2 && s.sel2 === second, `after the resize the click missed: flag ${s.flag}, sel2 ${s.sel2} vs ${second}`);
   } finally {
     await t.close();
@@ -430,19 +256,19 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
   const t = await openPage();
   try {
     await t.page.goto(t.server.url);
-    await boardShown(t.page);
+    await boardDrawn(t.tab);
     // The board state comes from the drawing worker once a frame: each sample is taken as a new
     // one arrives, so that the time read goes with the ticks read.
-    const sample = () => t.page.evaluate(() => new Promise((resolve) => {
-      const before = window.porukaneBoardState().ticks;
+    const sample = () => t.tab.run(withBoardState((state) => new Promise((resolve) => {
+      const before = state().ticks;
       const started = performance.now();
       const poll = () => {
-        const ticks = window.porukaneBoardState().ticks;
+        const ticks = state().ticks;
         if (ticks !== before || performance.now() - started > 500) resolve([performance.now(), ticks]);
         else setTimeout(poll, 1);
       };
       poll();
-    }));
+    })));
     const [t0, n0] = await sample();
     await sleep(3000);
     const [t1, n1] = await sample();
@@ -459,13 +285,13 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
     const other = await t.page.browser().newPage();
     await other.bringToFront();
     await sleep(300);
-    expect(await t.page.evaluate(() => document.visibilityState === 'hidden'), 'the tab is not hidden');
+    expect(await t.tab.run(() => document.visibilityState === 'hidden'), 'the tab is not hidden');
     const [, before] = await sample();
     await sleep(2000);
     const [t2, during] = await sample();
     await t.page.bringToFront();
     await other.close();
-    await t.page.waitForFunction(() => document.visibilityState === 'visible');
+    await until(t.tab, 'the tab shown', () => document.visibilityState === 'visible');
     await sleep(300);
     const [t3, after] = await sample();
     // Caught up, the 2 s hidden would come to 128 ticks more than the time since allows.
@@ -480,34 +306,30 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
 await check('sound held back until the first click: the hint says so off the score, then goes once the audio runs', async () => {
   const t = await openPage({ autoplay: false });
   try {
-    // Puppeteer's own evaluate() runs as a user gesture, which would let the sound play: this
-    // check looks through the protocol without one until it clicks.
+    // The tab's look into the page is no user gesture (puppeteer's own evaluate() would be one,
+    // and let the sound play).
     await t.page.goto(t.server.url);
-    const deadline = Date.now() + 20000;
-    while (!(await look(t.page, "!!(window.porukaneSound && porukaneSound.state === 'waiting')"))) {
-      expect(Date.now() < deadline, 'the music never asked to play');
-      await sleep(100);
-    }
+    await untilState(t.tab, 'the music to ask to play', (st) => st.music === 'waiting', 20000);
     await sleep(1000);
-    expect(!(await look(t.page, 'navigator.userActivation.hasBeenActive')), 'the page counts as clicked');
-    expect((await look(t.page, 'porukaneSound.state')) === 'waiting', 'sound not held back');
-    const hint = await look(t.page, hintNow);
+    expect(!(await look(t, 'navigator.userActivation.hasBeenActive')), 'the page counts as clicked');
+    expect((await boardState(t.tab)).music === 'waiting', 'sound not held back');
+    const hint = await look(t, hintNow);
     expect(hint.shown && /クリック/.test(hint.text) && /music/i.test(hint.text), `the hint: ${JSON.stringify(hint)}`);
-    expect((await look(t.page, 'window.porukaneLevel()')) === 0, 'music before any click');
+    expect((await look(t, 'window.porukaneLevel()')) === 0, 'music before any click');
     // A window of about the board's shape has no letterbox: the hint lies over the board's bottom
     // edge, clear of the score box, and takes no taps.
-    const s = await state(t.page);
-    const box = await look(t.page, boxOf('canvas'));
+    const s = await boardState(t.tab);
+    const box = await look(t, boxOf('canvas'));
     const score = { x: box.x + (s.scoreBox.x * box.w) / kWidth, w: (s.scoreBox.w * box.w) / kWidth };
     expect(hint.box.y + hint.box.h <= box.y + box.h + 0.5 && hint.box.x >= score.x + score.w,
       `the hint ${JSON.stringify(hint.box)} over the score box ${JSON.stringify(score)} or off the board ${JSON.stringify(box)}`);
     expect(hint.pointerEvents === 'none', `the hint takes taps: ${hint.pointerEvents}`);
 
-    await clickSomeCard(t.page, [...Array(20).keys()]);
-    await t.page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 10000, polling: 50 });
-    expect((await look(t.page, 'porukaneSound.state')) === 'playing', 'the music plays but its state says otherwise');
+    await pressSome(t, every);
+    await musicAtTheOutput(t.tab);
+    expect((await boardState(t.tab)).music === 'playing', 'the music plays but its state says otherwise');
     await sleep(300);  // the hint fades
-    const after = await look(t.page, hintNow);
+    const after = await look(t, hintNow);
     expect(!after.shown && after.opacity === '0', `the hint stayed once the music played: ${JSON.stringify(after)}`);
   } finally {
     await t.close();
@@ -522,22 +344,20 @@ for (const [name, replacement] of [['missing (404)', null], ['not what it should
     const t = await openPage({ replace: { [tuneFile]: replacement } });
     try {
       await t.page.goto(t.server.url);
-      await boardShown(t.page);
-      const first = await clickSomeCard(t.page, [...Array(20).keys()]);
-      await t.page.waitForFunction(() => window.porukaneSound.state === 'silent', { timeout: 10000, polling: 50 });
+      await boardDrawn(t.tab);
+      const first = await pressSome(t, every);
+      await untilState(t.tab, 'silence', (st) => st.music === 'silent');
       await sleep(1000);
-      const s = await state(t.page);
+      const s = await boardState(t.tab);
       expect(s.flag === 1 && s.sel1 === first, 'the click did not turn the card');
       expect(s.music === 'silent', `music ${s.music}`);
-      expect((await t.page.evaluate(() => window.porukaneLevel())) === 0, 'sound from a bad tune');
-      const trouble = await t.page.evaluate(() => !!document.getElementById('trouble'));
+      expect((await t.tab.run(() => window.porukaneLevel())) === 0, 'sound from a bad tune');
+      const trouble = await t.tab.run(() => !!document.getElementById('trouble'));
       expect(!trouble, 'the page says the game could not be loaded');
-      const hint = await look(t.page, hintNow);
+      const hint = await look(t, hintNow);
       expect(!hint.shown, `the music hint stays with no music to come: ${JSON.stringify(hint)}`);
       // The browser reports the 404 itself, and a tune it cannot decode; nothing else may go wrong.
-      const others = t.problems.filter((p) => !(replacement === null && /404/.test(p)) &&
-        !/decod|audio/i.test(p));
-      expect(others.length === 0, others.join('\n'));
+      await expectNoProblems(t.tab, replacement === null ? /404|decod|audio/i : /decod|audio/i);
     } finally {
       await t.close();
     }
@@ -552,10 +372,10 @@ for (const [file, replacement] of [['/board.webp', null], ['/card-back.webp', Bu
       await t.page.goto(t.server.url);
       await t.page.waitForSelector('#trouble', { timeout: 10000 });
       await sleep(500);
-      const text = await t.page.evaluate(() => document.getElementById('trouble').textContent);
+      const text = await t.tab.run(() => document.getElementById('trouble').textContent);
       expect(kCouldNotLoad.test(text) && /could not be loaded/.test(text), `the line: ${text}`);
-      const left = await t.page.evaluate(() => [!!document.getElementById('canvas'),
-        window.porukaneBoardState(), document.querySelectorAll('.line').length, !!document.getElementById('sound')]);
+      const left = await t.tab.run(withBoardState((state) => [!!document.getElementById('canvas'),
+        state(), document.querySelectorAll('.line').length, !!document.getElementById('sound')]));
       expect(!left[0] && left[1] === null && left[2] === 1 && !left[3],
         `left on the page: canvas ${left[0]}, state ${left[1]}, lines ${left[2]}, hint ${left[3]}`);
     } finally {
@@ -565,27 +385,6 @@ for (const [file, replacement] of [['/board.webp', null], ['/card-back.webp', Bu
 }
 
 // --- On a phone: emulated, played with a finger, under the browser's default autoplay policy ----
-
-// The canvas's rectangle read every frame, from the first frame of the board on (installed before
-// the page's own scripts), and each pointerup's event time.
-function watchBoardPlace() {
-  window.porukanePlaces = { rects: [], frames: 0, releases: [] };
-  const w = window.porukanePlaces;
-  addEventListener('pointerup', (e) => w.releases.push(e.timeStamp), true);
-  const sample = () => {
-    const c = document.getElementById('canvas');
-    if (c && performance.getEntriesByName('board-drawn').length > 0) {
-      const r = c.getBoundingClientRect();
-      const last = w.rects[w.rects.length - 1];
-      if (!last || last.x !== r.x || last.y !== r.y || last.w !== r.width || last.h !== r.height)
-        w.rects.push({ x: r.x, y: r.y, w: r.width, h: r.height, at: performance.now() });
-      ++w.frames;
-    }
-    requestAnimationFrame(sample);
-  };
-  requestAnimationFrame(sample);
-}
-const places = (page) => look(page, 'window.porukanePlaces');
 
 // The board never moves while it is played: from its first frame to 5 s after the music started,
 // through taps or clicks, the canvas keeps one rectangle; turning the phone (or resizing the
@@ -605,21 +404,22 @@ for (const [name, how, turned] of placeCases) {
   const tap = !!how.device;
   const portrait = /portrait/.test(name);
   await check(`${name}: the board keeps its place through taps and the music's start, the tune ready before the first ${tap ? 'tap' : 'click'}`, async () => {
-    const t = await openPage({ ...how, autoplay: false, before: watchBoardPlace });
+    const t = await openPage({ ...how, autoplay: false });
     try {
       await t.page.goto(t.server.url);
-      await boardShown(t.page);
-      await until(t.page, "/(タップ|クリック)/.test(document.getElementById('sound').textContent) && !document.getElementById('sound').classList.contains('gone')");
+      const drawnAt = await boardDrawn(t.tab);
+      await waitFor(t, "/(タップ|クリック)/.test(document.getElementById('sound').textContent) && !document.getElementById('sound').classList.contains('gone')");
       // The tune is rendered with no tap at all.
-      await until(t.page, "performance.getEntriesByName('tune-ready').length === 1", 30000);
-      const page = await look(t.page, `(() => {
+      await waitFor(t, "performance.getEntriesByName('tune-ready').length === 1", 30000);
+      const page = await look(t, `(() => {
         const meta = document.querySelector('meta[name=viewport]').content;
         return { w: innerWidth, h: innerHeight, canvas: ${boxOf('canvas')}, meta,
           scrollW: document.scrollingElement.scrollWidth, scrollH: document.scrollingElement.scrollHeight,
           touchAction: getComputedStyle(document.getElementById('canvas')).touchAction,
-          music: porukaneSound.state, active: navigator.userActivation.hasBeenActive };
+          active: navigator.userActivation.hasBeenActive };
       })()`);
-      const hint = await look(t.page, hintNow);
+      page.music = (await boardState(t.tab)).music;
+      const hint = await look(t, hintNow);
       const c = page.canvas;
       console.log(`  ${page.w} x ${page.h}: board ${c.w.toFixed(0)} x ${c.h.toFixed(0)} at ${c.x.toFixed(0)},${c.y.toFixed(0)};` +
         ` hint ${hint.box.w.toFixed(0)} x ${hint.box.h.toFixed(0)} at ${hint.box.x.toFixed(0)},${hint.box.y.toFixed(0)}`);
@@ -641,42 +441,43 @@ for (const [name, how, turned] of placeCases) {
         expect(/横向き/.test(hint.text) === portrait, `the hint in ${name}: ${hint.text}`);
       }
       if (screenshotPath && /Pixel 5/.test(name)) await t.page.screenshot({ path: screenshotAs(portrait ? 'portrait' : 'landscape') });
-      expect((await look(t.page, 'window.porukaneLevel()')) === 0, 'music before any tap');
+      expect((await look(t, 'window.porukaneLevel()')) === 0, 'music before any tap');
 
       // One tap on a card: it turns, once; a second card tapped turns as the second pick, and
       // neither tap counts twice (a second click would settle the picks and change the score).
-      const first = await clickSomeCard(t.page, [...Array(20).keys()], tap);
-      let s = await state(t.page);
+      const first = await pressSome(t, every, tap);
+      let s = await boardState(t.tab);
       expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === 3 + s.cards[first].motif,
         `after a tap: ${JSON.stringify({ flag: s.flag, sel1: s.sel1, picture: s.cards[first].picture })}`);
-      const second = await clickSomeCard(t.page, [...Array(20).keys()].filter((i) => i !== first), tap);
-      s = await state(t.page);
+      const second = await pressSome(t, every.filter((i) => i !== first), tap);
+      s = await boardState(t.tab);
       expect(s.flag === 2 && s.sel2 === second && s.scr === 0, `after a second tap: flag ${s.flag}, sel2 ${s.sel2}, score ${s.scr}`);
 
       // The first tap found the tune rendered, and let the audio start: it runs, the hint goes.
-      await t.page.waitForFunction(() => window.porukaneLevel() > 0.01, { timeout: 10000, polling: 50 });
-      expect((await look(t.page, 'porukaneSound.state')) === 'playing', 'the music sounds but its state says otherwise');
-      const ready = await look(t.page, "performance.getEntriesByName('tune-ready')[0].startTime");
-      const w = await places(t.page);
-      expect(w.releases.length >= 2 && ready < w.releases[0], `the tune was ready at ${ready} ms, the first tap at ${w.releases[0]} ms`);
-      const startedAt = await look(t.page, "performance.getEntriesByName('music-start')[0].startTime");
-      await until(t.page, `performance.now() > ${startedAt + 5000}`, 15000);
-      const after = await look(t.page, hintNow);
+      await musicAtTheOutput(t.tab);
+      expect((await boardState(t.tab)).music === 'playing', 'the music sounds but its state says otherwise');
+      const ready = await look(t, "performance.getEntriesByName('tune-ready')[0].startTime");
+      const { ups } = await probeReadings(t.tab);
+      expect(ups.length >= 2 && ready < ups[0], `the tune was ready at ${ready} ms, the first tap at ${ups[0]} ms`);
+      const startedAt = await look(t, "performance.getEntriesByName('music-start')[0].startTime");
+      await waitFor(t, `performance.now() > ${startedAt + 5000}`, 15000);
+      const after = await look(t, hintNow);
       expect(!after.shown, `the hint stayed once the music played: ${JSON.stringify(after)}`);
 
       // One rectangle over every frame since the first.
-      const seen = await places(t.page);
-      expect(seen.frames > 100 && seen.rects.length === 1,
-        `${seen.rects.length} rectangles over ${seen.frames} frames: ${JSON.stringify(seen.rects)}`);
-      expect(Math.abs(seen.rects[0].x - c.x) < 0.01 && Math.abs(seen.rects[0].w - c.w) < 0.01, 'the board moved before the check looked');
+      const seen = await probeReadings(t.tab);
+      const rects = rectsFrom(seen, drawnAt);
+      expect(seen.frames > 100 && rects.length === 1,
+        `${rects.length} rectangles over ${seen.frames} frames: ${JSON.stringify(rects)}`);
+      expect(Math.abs(rects[0].r[0] - c.x) < 0.01 && Math.abs(rects[0].r[2] - c.w) < 0.01, 'the board moved before the check looked');
 
       // A new viewport is a new place.
       if (turned.viewport) await t.page.setViewport(turned.viewport);
       else await t.page.emulate(turned);
-      await until(t.page, 'window.porukanePlaces.rects.length > 1', 5000);
-      const moved = (await places(t.page)).rects.slice(-1)[0];
-      expect(Math.abs(moved.w - c.w) > 1 || Math.abs(moved.x - c.x) > 1, `the board did not follow the viewport: ${JSON.stringify(moved)}`);
-      expect(t.problems.length === 0, t.problems.join('\n'));
+      await waitFor(t, `window.porukaneProbe.rects.length > ${seen.rects.length}`, 5000);
+      const moved = (await probeReadings(t.tab)).rects.slice(-1)[0].r;
+      expect(Math.abs(moved[2] - c.w) > 1 || Math.abs(moved[0] - c.x) > 1, `the board did not follow the viewport: ${JSON.stringify(moved)}`);
+      await expectNoProblems(t.tab);
     } finally {
       await t.close();
     }
@@ -690,37 +491,34 @@ for (const [phone, deviceName] of phones) {
     const t = await openPage({ device: KnownDevices[`${deviceName} landscape`] });
     try {
       await t.page.goto(t.server.url);
-      await boardShown(t.page);
-      await startMusic(t.page);
-      const all = [...Array(20).keys()];
+      await boardDrawn(t.tab);
+      await startMusic(t);
+      const all = every;
       let a, b;
       for (let attempt = 0; attempt < 40 && !b; ++attempt) {
-        a = await exposedCard(t.page, all);
-        const s = await state(t.page);
-        const i = all.find((k) => k !== a.card && exposedPoint(s, k));
-        if (i !== undefined) b = { card: i, at: await toPage(t.page, exposedPoint(s, i)) };
+        a = await exposedCard(t.tab, all);
+        const i = all.find((k) => k !== a.card && exposedPoint(a.state, k));
+        if (i !== undefined) b = { card: i, at: toPage(await canvasBox(t.tab), exposedPoint(a.state, i)) };
       }
       await t.page.touchscreen.tap(a.at.x, a.at.y);
       await t.page.touchscreen.tap(b.at.x, b.at.y);
-      await sleep(600);
-      let s = await state(t.page);
+      let s = await settled(t, (st) => st.flag === 2);
       expect(s.flag === 2 && s.sel1 === a.card && s.sel2 === b.card && s.scr === 0,
         `two quick taps on ${a.card} and ${b.card}: flag ${s.flag}, picks ${s.sel1} ${s.sel2}, score ${s.scr}`);
 
       // A third card settles the picks and becomes the first pick; then a double tap on a fourth:
       // its first tap turns it, its second is the second press of a double-click and settles nothing.
-      const third = await clickSomeCard(t.page, all.filter((i) => i !== a.card && i !== b.card), true);
-      s = await state(t.page);
+      const third = await pressSome(t, all.filter((i) => i !== a.card && i !== b.card), true);
+      s = await boardState(t.tab);
       const scored = s.scr;
       expect(s.flag === 1 && s.sel1 === third && (scored === -5 || scored === 10), `the settling tap: flag ${s.flag}, score ${s.scr}`);
-      const d = await exposedCard(t.page, all.filter((i) => s.cards[i].enabled && i !== third));
+      const d = await exposedCard(t.tab, all.filter((i) => s.cards[i].enabled && i !== third));
       await t.page.touchscreen.tap(d.at.x, d.at.y);
       await t.page.touchscreen.tap(d.at.x, d.at.y);
-      await sleep(600);
-      s = await state(t.page);
+      s = await settled(t, (st) => st.flag === 2);
       expect(s.flag === 2 && s.sel1 === third && s.sel2 === d.card && s.scr === scored,
         `after a double tap on ${d.card}: flag ${s.flag}, picks ${s.sel1} ${s.sel2}, score ${s.scr}`);
-      expect(t.problems.length === 0, t.problems.join('\n'));
+      await expectNoProblems(t.tab);
     } finally {
       await t.close();
     }
@@ -731,23 +529,23 @@ await check('a browser that cannot hand a canvas to a worker: the board is drawn
   const t = await openPage({ before: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; } });
   try {
     await t.page.goto(t.server.url);
-    await boardShown(t.page);
+    await boardDrawn(t.tab);
     const runners = t.page.workers().filter((w) => /runner\.js$/.test(w.url()));
     expect(runners.length === 0, `the runner is a worker: ${runners.map((w) => w.url())}`);
     // The canvas is the page's own here: its pixels show the card back where card 0 lies on top.
     // The board state that the page holds may be a frame or two behind what the canvas shows (a
     // card moves up to 7 px a tick): the 5 x 5 pixels at card 0's centre are looked for in the
     // card back within 10 px of its own centre.
-    await t.page.evaluate(() => window.porukaneBoardState());  // fresh states from now on
+    await boardState(t.tab);  // fresh states from now on
     await sleep(200);
-    const [s, patch] = await t.page.evaluate(() => {
-      const st = window.porukaneBoardState();
+    const [s, patch] = await t.tab.run(withBoardState((state) => {
+      const st = state();
       const c = st.cards[0];
       const d = document.getElementById('canvas').getContext('2d')
         .getImageData(Math.round(c.x + c.w / 2) - 2, Math.round(c.y + c.h / 2) - 2, 5, 5).data;
       return [st, Array.from(d)];
-    });
-    const back = await picturePixels(t.page, 'card-back.webp', 'image/webp');
+    }));
+    const back = await picture(t, 'card-back.webp', 'image/webp');
     let diff = Infinity;
     for (let dy = -10; dy <= 10; ++dy) {
       for (let dx = -10; dx <= 10; ++dx) {
@@ -762,10 +560,10 @@ await check('a browser that cannot hand a canvas to a worker: the board is drawn
       }
     }
     expect(s.cards[0].picture === kCardBack && diff < 12, `card 0's centre differs from the card back by ${diff}`);
-    const first = await clickSomeCard(t.page, [...Array(20).keys()]);
-    const after = await state(t.page);
+    const first = await pressSome(t, every);
+    const after = await boardState(t.tab);
     expect(after.flag === 1 && after.sel1 === first, `the click: flag ${after.flag}, sel1 ${after.sel1} vs ${first}`);
-    expect(t.problems.length === 0, t.problems.join('\n'));
+    await expectNoProblems(t.tab);
   } finally {
     await t.close();
   }
@@ -776,9 +574,9 @@ await check('a browser without WebAssembly: one line instead of a blank canvas',
   try {
     await t.page.goto(t.server.url);
     await t.page.waitForSelector('#trouble', { timeout: 5000 });
-    const text = await t.page.evaluate(() => document.getElementById('trouble').textContent);
+    const text = await t.tab.run(() => document.getElementById('trouble').textContent);
     expect(/WebAssembly/.test(text), `the line: ${text}`);
-    expect(await t.page.evaluate(() => !document.getElementById('canvas')), 'the canvas is still there');
+    expect(await t.tab.run(() => !document.getElementById('canvas')), 'the canvas is still there');
   } finally {
     await t.close();
   }
