@@ -147,6 +147,18 @@ async function musicPlays(tab) {
   }
 }
 
+// A host of `folder` and a browser for body(browser, host), both closed after it.
+async function withSite(folder, body, options) {
+  const server = await serveSite(folder, options);
+  const b = await openBrowser();
+  try {
+    await body(b, server);
+  } finally {
+    await b.close();
+    await server.close();
+  }
+}
+
 // A visit to the site on `server` in a new tab, to its board.
 async function visit(chromium, server) {
   const tab = await newTab(chromium);
@@ -161,11 +173,8 @@ const { check, finish } = checks();
 // whatever the page does. Every request of the page's own must still be answered.
 const kIconOffline = /ERR_INTERNET_DISCONNECTED \(http:[^)]*\/favicon\.png\)$/;
 
-
 await check('installable: chromium finds no installability error; the manifest and its stars', async () => {
-  const server = await serveSite(site);
-  const b = await openBrowser();
-  try {
+  await withSite(site, async (b, server) => {
     const tab = await visit(b, server);
     await workerReady(tab);
     const { installabilityErrors } = await tab.cdp.send('Page.getInstallabilityErrors');
@@ -195,16 +204,11 @@ await check('installable: chromium finds no installability error; the manifest a
       expect(star.corner === 0 && star.middle === 255, `the ${size} px star's alpha: ${JSON.stringify(star)}`);
     }
     await expectNoProblems(tab);
-  } finally {
-    await b.close();
-    await server.close();
-  }
+  });
 });
 
 await check('music: waits for the first click, then plays looped, and stops for good', async () => {
-  const server = await serveSite(site);
-  const b = await openBrowser();
-  try {
+  await withSite(site, async (b, server) => {
     const tab = await visit(b, server);
     // The tune is fetched once the board is drawn; without an activation nothing sounds.
     await sleep(1500);
@@ -238,18 +242,13 @@ await check('music: waits for the first click, then plays looped, and stops for 
     await tab.run(() => window.porukaneSoundEvents());
     expect(JSON.stringify(await events) === '["playing","stopped"]', `state events: ${JSON.stringify(await events)}`);
     await expectNoProblems(tab);
-  } finally {
-    await b.close();
-    await server.close();
-  }
+  });
 });
 
 // The loop arrives while the opening plays (at once), or after it has ended (5 s in).
 for (const [when, heldFor] of [['while the opening plays', 0], ['after the opening has ended', 5000]]) {
   await check(`a click before the whole loop is rendered: the opening plays, and the loop, come ${when}, takes over from where it ends`, async () => {
-    const server = await serveSite(site);
-    const b = await openBrowser();
-    try {
+    await withSite(site, async (b, server) => {
       const tab = await newTab(b, [audioProbe, holdTheLoop]);
       await tab.goto(server.url);
       await drawn(tab);
@@ -288,17 +287,12 @@ for (const [when, heldFor] of [['while the opening plays', 0], ['after the openi
       await musicAtTheOutput(tab, 5000);
       expect((await boardState(tab)).music === 'playing', 'the music is not playing');
       await expectNoProblems(tab);
-    } finally {
-      await b.close();
-      await server.close();
-    }
+    });
   });
 }
 
 await check('the tune renders on a phone\'s CPU (4x slower) without holding up the page', async () => {
-  const server = await serveSite(site);
-  const b = await openBrowser();
-  try {
+  await withSite(site, async (b, server) => {
     const tab = await visit(b, server);
     const { cdp } = tab;
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
@@ -318,16 +312,11 @@ await check('the tune renders on a phone\'s CPU (4x slower) without holding up t
     console.log(`  board drawn to the tune ready: ${(render / 1000).toFixed(2)} s`);
     console.log(`  first click to music: ${seconds.toFixed(2)} s; main thread busy ${(100 * share / seconds).toFixed(0)} % of it; ${(ticks / seconds).toFixed(1)} ticks a second`);
     await expectNoProblems(tab);
-  } finally {
-    await b.close();
-    await server.close();
-  }
+  });
 });
 
 await check('offline after one visit: a reload with the network off shows the board, and the music plays', async () => {
-  const server = await serveSite(site);
-  const b = await openBrowser();
-  try {
+  await withSite(site, async (b, server) => {
     const first = await visit(b, server);
     await workerReady(first);
     await server.close();
@@ -337,17 +326,13 @@ await check('offline after one visit: a reload with the network off shows the bo
     await clickACard(first);
     await musicPlays(first);
     await expectNoProblems(first, kIconOffline);
-  } finally {
-    await b.close();
-  }
+  });
 });
 
 await check('a new build on the host: the next visit gets it whole, and the old cache goes', async () => {
   const a = site;
   const bBuild = anotherBuild('next');
-  const server = await serveSite(a);
-  const b = await openBrowser();
-  try {
+  await withSite(a, async (b, server) => {
     const first = await visit(b, server);
     await workerReady(first);
     await first.page.close();
@@ -371,18 +356,13 @@ await check('a new build on the host: the next visit gets it whole, and the old 
     await clickACard(second);
     await musicPlays(second);
     await expectNoProblems(second);
-  } finally {
-    await b.close();
-    await server.close();
-  }
+  });
 });
 
 await check('a new build while a page of the old one is open: it is served, and a visit offline gets it again', async () => {
   const a = site;
   const bBuild = anotherBuild('open');
-  const server = await serveSite(a);
-  const b = await openBrowser();
-  try {
+  await withSite(a, async (b, server) => {
     const first = await visit(b, server);
     await workerReady(first);
     // The first page stays open: the old worker keeps it, and serves the next visit.
@@ -408,9 +388,7 @@ await check('a new build while a page of the old one is open: it is served, and 
     await musicPlays(again);
     await expectNoProblems(second, kIconOffline);
     await expectNoProblems(again, kIconOffline);
-  } finally {
-    await b.close();
-  }
+  });
 });
 
 await check('a new build with a file missing on the host: the visit gets the old build whole', async () => {
@@ -420,9 +398,7 @@ await check('a new build with a file missing on the host: the visit gets the old
   // The one file the page cannot do without: the game's own wasm, else its largest file.
   const missing = files.find((f) => extname(f) === '.wasm' && f !== 'tune.wasm') ||
     files.sort((x, y) => statSync(join(broken, y)).size - statSync(join(broken, x)).size)[0];
-  const server = await serveSite(a);
-  const b = await openBrowser();
-  try {
+  await withSite(a, async (b, server) => {
     const first = await visit(b, server);
     await workerReady(first);
     await first.page.close();
@@ -439,20 +415,14 @@ await check('a new build with a file missing on the host: the visit gets the old
     await clickACard(second);
     await musicPlays(second);
     await expectNoProblems(second);
-  } finally {
-    await b.close();
-    await server.close();
-  }
+  });
 });
 
 const tune = readFileSync(join(site, 'tune.wasm'));
 for (const [name, bytes] of [['missing', null], ['truncated', tune.subarray(0, tune.length >> 1)],
   ['not a wasm', readFileSync(join(site, 'index.html'))]]) {
   await check(`tune.wasm ${name}: silence, and the game plays on`, async () => {
-    const server = await serveSite(site);
-    server.replace['/tune.wasm'] = bytes;
-    const b = await openBrowser();
-    try {
+    await withSite(site, async (b, server) => {
       // The hint line shows while the tune is fetched and goes when it fails, and the board takes
       // back its height: a click aimed before that could land beside the card.
       const tab = await visit(b, server);
@@ -467,10 +437,7 @@ for (const [name, bytes] of [['missing', null], ['truncated', tune.subarray(0, t
       expect(await tab.run(() => window.porukaneLevel()) === 0, 'something sounds');
       // The browser's own line about the missing file is no fault of the page's.
       await expectNoProblems(tab, bytes === null ? /status of 404.*\/tune\.wasm\)$/ : null);
-    } finally {
-      await b.close();
-      await server.close();
-    }
+    }, { replace: { '/tune.wasm': bytes } });
   });
 }
 
