@@ -18,16 +18,9 @@ struct Handlers {
     void (*Timer_Timer)(BoardWindow& form, Services& services);
 };
 
-// How an outer loop drives the steps: how often it may draw, and how many due ticks one wake-up
-// may run (older ones are dropped, as after a stall).
-struct Pacing {
-    double framePeriodMs;  // between two drawings; 0: any wake-up
-    int ticksPerWake;
-};
-
 // The running board window. Tests drive it event by event; the game's outer loop (the desktop's
-// run()) repeats the same steps: handle the events waiting,
-// then advance() the timer and draw.
+// run(), desktop_loop.cpp) repeats the same steps: handle the events waiting, run the ticks due,
+// and present what changed.
 class BoardApp {
   public:
     // Builds the window from the layout, runs Form_Load and shows the window with the board drawn.
@@ -42,16 +35,13 @@ class BoardApp {
     bool handle(const SDL_Event& event);
     // Every event waiting, one at a time in the order they came; false when one closes the window.
     bool handleWaiting();
-    // The ticks due by now, at most pacing.ticksPerWake of them (a second's worth on a cleared
-    // board), missed ones dropped; then, when something changed and the last drawing is at least
-    // a frame period old, the drawing.
-    void advance(const Pacing& pacing);
-    // Milliseconds until advance() has something to do: how long a loop may wait for events.
-    int msUntilDue(const Pacing& pacing) const;
     // One tick of the timer.
     void tick();
     // Paints and shows what changed.
     void present();
+    // Whether anything may show otherwise than at the last present: a tick or a click since, or
+    // the window exposed.
+    bool changed() const;
 
     const BoardWindow& form() const;
     SDL_Window* window() const;

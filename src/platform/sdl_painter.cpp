@@ -2,21 +2,11 @@
 // order given. Scaled pictures and rendered texts are kept between frames.
 #include "platform/sdl_painter.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
-#include <cmath>
-
-#include "platform/embedded_assets.h"
-#include "platform/jpeg_direct.h"
 
 namespace porukane {
 
 namespace {
-
-int quarterPoints(double points) {
-    return static_cast<int>(std::lround(points * 4));
-}
 
 SDL_Rect sdlRect(const TargetRect& r) {
     return {r.x, r.y, r.w, r.h};
@@ -64,56 +54,6 @@ Surface scaledPicture(SDL_Surface* source, SDL_Rect from, int w, int h) {
     }
     SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_BLEND);
     return out;
-}
-
-Surface decodePicture(Picture picture, Uint32 pixelFormat) {
-    const AssetBytes bytes = pictureAsset(picture);
-    if (!bytes.data) return nullptr;
-    // The board is drawn from its top-left corner and only the client area ever shows.
-    const int rowsPx = picture == Picture::Board ? kClientHeightPx : SDL_MAX_SINT32;
-    if (Surface direct{decodeJpegDirect(bytes, pixelFormat, rowsPx)}) {
-        SDL_SetSurfaceBlendMode(direct.get(), SDL_BLENDMODE_NONE);
-        return direct;
-    }
-    Surface decoded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size)), 1));
-    if (!decoded) return nullptr;
-    Uint32 key = 0;
-    const bool keyed = SDL_GetColorKey(decoded.get(), &key) == 0;
-    Surface converted(SDL_ConvertSurfaceFormat(decoded.get(), pixelFormat, 0));
-    if (!converted) return nullptr;
-    SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_NONE);
-    if (keyed) {
-        // The transparent index's colour, in the new format; run-length encoding skips it fast.
-        const SDL_Color c =
-            decoded->format->palette ? decoded->format->palette->colors[key] : SDL_Color{};
-        SDL_SetColorKey(converted.get(), SDL_TRUE, SDL_MapRGB(converted->format, c.r, c.g, c.b));
-        SDL_SetSurfaceRLE(converted.get(), 1);
-    }
-    return converted;
-}
-
-Surface decodeIcon() {
-    const AssetBytes bytes = iconAsset();
-    return Surface(IMG_Load_RW(SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size)), 1));
-}
-
-PictureSurfaces decodePictures(Uint32 pixelFormat) {
-    PictureSurfaces pictures;
-    for (int p = 0; p < kPictureCount; ++p)
-        pictures[p] = decodePicture(static_cast<Picture>(p), pixelFormat);
-    return pictures;
-}
-
-SizedFont openFontAtPoints(const std::string& file, double points, int faceIndex) {
-    // TTF takes whole points; quarter points at 96 dpi are whole points at 24 dpi.
-    return {Font(TTF_OpenFontIndexDPI(file.c_str(), quarterPoints(points), faceIndex, 24, 24)),
-            points};
-}
-
-void setFontPoints(SizedFont& font, double points) {
-    if (!font.font || quarterPoints(points) == quarterPoints(font.points)) return;
-    TTF_SetFontSizeDPI(font.font.get(), quarterPoints(points), 24, 24);
-    font.points = points;
 }
 
 BoardPainter::BoardPainter(PictureSurfaces pictures, SizedFont labelFont, SizedFont scoreFont)

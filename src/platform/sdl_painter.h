@@ -1,52 +1,21 @@
-// The desktop's painter: the drawing model's draws executed on SDL surfaces with SDL_ttf, and the
-// pictures and faces it draws with.
+// The desktop's painter: the drawing model's draws executed on SDL surfaces with SDL_ttf.
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "board/board_window.h"
 #include "drawing/board_drawing.h"
+#include "platform/picture_decoding.h"
+#include "platform/sized_font.h"
 
 namespace porukane {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-struct FontDeleter {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-using Font = std::unique_ptr<TTF_Font, FontDeleter>;
-
-// Decodes one embedded picture into the given pixel format (GIF transparency becomes a colour key).
-Surface decodePicture(Picture picture, Uint32 pixelFormat);
-// Decodes the window icon, RGBA with its alpha.
-Surface decodeIcon();
-
-// The decoded pictures, indexed by Picture.
-using PictureSurfaces = std::array<Surface, kPictureCount>;
-PictureSurfaces decodePictures(Uint32 pixelFormat);
 
 // A picture's part `from` scaled smoothly to w x h, as the board is drawn at a scale other than 1.
 // A picture with a transparent colour comes back ARGB with alpha, drawn by blending.
 Surface scaledPicture(SDL_Surface* picture, SDL_Rect from, int w, int h);
-
-// A face at a size in points as it would be at 96 dots per inch, and that size.
-struct SizedFont {
-    Font font;  // null if the face could not be opened
-    double points = 0;
-};
-SizedFont openFontAtPoints(const std::string& file, double points, int faceIndex = 0);
-// Sets the font to a size in points at 96 dpi, unless it has that size already: a new size drops
-// the glyphs the font has cached.
-void setFontPoints(SizedFont& font, double points);
 
 // Executes the drawing model's frames (drawing/board_drawing.h) on an SDL surface: fills, pictures
 // and texts, each clipped to its region. What to draw, where and in which order is the model's;

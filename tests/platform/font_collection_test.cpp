@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/font_lookup.h"
-#include "platform/sdl_painter.h"
+#include "platform/sized_font.h"
 
 namespace porukane {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/embedded_assets.h"
 #include "platform/font_lookup.h"
 #include "platform/jpeg_direct.h"
+#include "platform/picture_decoding.h"
 #include "platform/sdl_painter.h"
 
 namespace porukane {

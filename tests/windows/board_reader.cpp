@@ -29,6 +29,7 @@
 #include "board/board_window.h"
 #include "board/layout.h"
 #include "drawing/board_drawing.h"
+#include "platform/picture_decoding.h"
 #include "platform/sdl_painter.h"
 
 namespace porukane {

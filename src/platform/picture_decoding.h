@@ -1,0 +1,28 @@
+// The game's embedded pictures decoded into SDL surfaces: the board's pictures in the window
+// surface's pixel format, and the window's icon.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+
+#include "board/layout.h"
+
+namespace porukane {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Decodes one embedded picture into the given pixel format (GIF transparency becomes a colour key).
+Surface decodePicture(Picture picture, Uint32 pixelFormat);
+// Decodes the window icon, RGBA with its alpha.
+Surface decodeIcon();
+
+// The decoded pictures, indexed by Picture.
+using PictureSurfaces = std::array<Surface, kPictureCount>;
+PictureSurfaces decodePictures(Uint32 pixelFormat);
+
+}  // namespace porukane

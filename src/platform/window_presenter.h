@@ -1,0 +1,46 @@
+// The board's window on the screen: where it opens, and how the board is shown in it (the drawing
+// model's frames executed by the painter on the window surface, letterboxed and scaled as the
+// model places the board).
+#pragma once
+
+#include <SDL.h>
+
+#include "board/board_window.h"
+#include "drawing/board_drawing.h"
+#include "input/pointer_clicks.h"
+#include "platform/sdl_painter.h"
+
+namespace porukane {
+
+// Opens the window at the laid-out size (times the display's scale) where that fits the screen's
+// usable area, else at the largest size of its aspect that fits, centred there (window_fit.h).
+// The window was made at the laid-out size; SDL's figures are the display's pixels.
+void fitToScreen(SDL_Window* window);
+
+// Shows the board in the window at the window surface's own resolution. The surface may have more
+// pixels than the window has points (a display scaled by the system): the pointer's positions
+// come in points.
+class Presenter {
+  public:
+    Presenter(SDL_Window* window, const Layout& layout, BoardPainter painter);
+
+    // The next present repaints everything (the window exposed, resized or moved to another
+    // display).
+    void invalidate();
+
+    // A pointer position in the window's points, in client pixels at the laid-out size.
+    PointPx toClient(int x, int y) const;
+
+    // Paints what changed and shows it; nothing at all when nothing visible changed.
+    void present(const BoardWindow& form);
+
+  private:
+    SDL_Window* window_;
+    BoardDrawing drawing_;
+    BoardPainter painter_;
+    double pixelsPerPoint_ = 1;
+    int surfaceW_ = 0;
+    bool measured_ = false;  // pixelsPerPoint_ is the window's as it is now
+};
+
+}  // namespace porukane
