@@ -3,6 +3,7 @@
 #include "platform/sdl_painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace porukane {
 
@@ -142,7 +143,9 @@ void BoardPainter::drawText(const Draw& d, const Frame& frame, SDL_Surface* targ
     SDL_Rect clip;
     if (!SDL_IntersectRect(&box, &region, &clip)) return;
     SDL_SetClipRect(target, &clip);
-    SDL_Rect at{box.x + d.insetPx, d.centred ? box.y + (box.h - text->h) / 2 : box.y, 0, 0};
+    // Centred: rounded down, also where the text is taller than the rectangle.
+    const int y = d.centred ? box.y + static_cast<int>(std::floor((box.h - text->h) / 2.0)) : box.y;
+    SDL_Rect at{box.x + d.insetPx, y, 0, 0};
     SDL_BlitSurface(text, nullptr, target, &at);
     SDL_SetClipRect(target, &region);
 }

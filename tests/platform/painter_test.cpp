@@ -168,6 +168,66 @@ class PainterTest : public ::testing::Test {
     BoardWindow form{boardLayout()};
 };
 
+// The painter draws what a frame says and nothing else: only inside the frame's regions, a text
+// only inside its rectangle, a picture drawn into a rectangle of another size scaled smoothly.
+TEST_F(PainterTest, DrawsOnlyInsideTheRegionsAndATextOnlyInsideItsRectangle) {
+    constexpr Uint32 kGrey = 0x808080;
+    SDL_FillRect(screen.get(), nullptr, kGrey);
+    Frame frame;
+    frame.texts[int(TextRole::Score)] = "-33000";
+    const TargetRect a{100, 100, 200, 100}, b{600, 300, 150, 150};
+    const TargetRect textBox{150, 120, 60, 20};   // lower than the text: it is cut above and below
+    const TargetRect cardAt{550, 250, 300, 300};  // the card back at twice its size
+    Draw white;
+    white.kind = DrawKind::Fill;
+    white.colour = {255, 255, 255};
+    white.rect = {0, 0, kClientWidthPx, kClientHeightPx};
+    Draw score;
+    score.kind = DrawKind::Text;
+    score.text = TextRole::Score;
+    score.centred = true;
+    score.colour = kPureBlue;
+    score.rect = textBox;
+    score.insetPx = 2;
+    score.points = boardLayout().SCORE.fontPoints;
+    Draw card;
+    card.kind = DrawKind::Picture;
+    card.picture = Picture::CardBack;
+    card.source = {0, 0, 150, 150};
+    card.rect = cardAt;
+    frame.draws = {white, score, card};
+    frame.regions = {{a, 0, 2}, {b, 2, 1}};
+
+    const std::vector<SDL_Rect>& painted = painter->painter.paint(frame, screen.get());
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_TRUE(painted[0].x == a.x && painted[0].y == a.y && painted[0].w == a.w &&
+                painted[0].h == a.h);
+    EXPECT_TRUE(painted[1].x == b.x && painted[1].y == b.y && painted[1].w == b.w &&
+                painted[1].h == b.h);
+
+    const Surface scaledBack =
+        scaledPicture(reference[int(Picture::CardBack)].get(), {0, 0, 150, 150}, 300, 300);
+    ASSERT_TRUE(scaledBack);
+    const auto inside = [](const TargetRect& r, int x, int y) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+    };
+    int blue = 0, wrong = 0;
+    for (int y = 0; y < kClientHeightPx; ++y)
+        for (int x = 0; x < kClientWidthPx; ++x) {
+            const Uint32 p = pixelAt(screen.get(), x, y) & 0xFFFFFF;
+            if (inside(b, x, y)) {
+                wrong += p != (pixelAt(scaledBack.get(), x - cardAt.x, y - cardAt.y) & 0xFFFFFF);
+            } else if (inside(a, x, y) && inside(textBox, x, y)) {
+                const SDL_Color c = colourAt(screen.get(), x, y);
+                blue += c.r < 40 && c.g < 40 && c.b > 215;
+            } else {
+                wrong += p != (inside(a, x, y) ? 0xFFFFFFu : kGrey);
+            }
+        }
+    EXPECT_EQ(wrong, 0) << "pixels other than the frame says";
+    EXPECT_GT(blue, 40) << "the score's text";
+}
+
 TEST_F(PainterTest, BoardShowsWhereNoElementLies) {
     painter->paint(form, screen.get(), true);
     for (auto [x, y] : {std::pair{5, 5}, {600, 400}, {1232, 771}, {300, 700}}) {
