@@ -96,27 +96,29 @@ Plane blur(const Plane& src, double sigma) {
     }
     for (float& k : kernel) k = static_cast<float>(k / sum);
 
-    Plane tmp(src.w, src.h), out(src.w, src.h);
-    for (int y = 0; y < src.h; ++y)
-        for (int x = 0; x < src.w; ++x) {
-            float acc = 0.0f;
-            for (int i = -radius; i <= radius; ++i) {
-                const int sx = x + i;
-                if (sx >= 0 && sx < src.w)
-                    acc += src.at(sx, y) * kernel[static_cast<std::size_t>(i + radius)];
-            }
-            tmp.at(x, y) = acc;
+    // Each output sums its taps in the same order, -radius to radius, skipping those off the
+    // plane; the loops are only arranged so that the inner one runs along a row, many outputs at
+    // once.
+    const int w = src.w, h = src.h;
+    Plane tmp(w, h), out(w, h);
+    for (int y = 0; y < h; ++y) {
+        const float* row = &src.v[static_cast<std::size_t>(y) * w];
+        float* dst = &tmp.v[static_cast<std::size_t>(y) * w];
+        for (int i = -radius; i <= radius; ++i) {
+            const float k = kernel[static_cast<std::size_t>(i + radius)];
+            const int x0 = std::max(0, -i), x1 = std::min(w, w - i);
+            for (int x = x0; x < x1; ++x) dst[x] += row[x + i] * k;
         }
-    for (int y = 0; y < src.h; ++y)
-        for (int x = 0; x < src.w; ++x) {
-            float acc = 0.0f;
-            for (int i = -radius; i <= radius; ++i) {
-                const int sy = y + i;
-                if (sy >= 0 && sy < src.h)
-                    acc += tmp.at(x, sy) * kernel[static_cast<std::size_t>(i + radius)];
-            }
-            out.at(x, y) = acc;
+    }
+    for (int y = 0; y < h; ++y) {
+        float* dst = &out.v[static_cast<std::size_t>(y) * w];
+        const int lo = std::max(-radius, -y), hi = std::min(radius, h - 1 - y);
+        for (int i = lo; i <= hi; ++i) {
+            const float k = kernel[static_cast<std::size_t>(i + radius)];
+            const float* row = &tmp.v[static_cast<std::size_t>(y + i) * w];
+            for (int x = 0; x < w; ++x) dst[x] += row[x] * k;
         }
+    }
     return out;
 }
 
