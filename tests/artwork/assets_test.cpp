@@ -3,30 +3,26 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <png.h>
-#include <webp/decode.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "picture_files.h"
+
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using picture_files::Bytes;
+using picture_files::decode_jpeg;
+using picture_files::decode_webp;
+using picture_files::load;
+using Rgb = picture_files::Pixels;
 
 namespace {
-
-Bytes load(const std::string& name) {
-    std::ifstream in(fs::path(ARTWORK_ASSETS_DIR) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 unsigned le16(const Bytes& b, std::size_t at) {
     return b.at(at) | (b.at(at + 1) << 8);
@@ -64,34 +60,6 @@ std::optional<Size> jpeg_frame_size(const Bytes& b) {
     return std::nullopt;
 }
 
-struct Rgb {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    const std::uint8_t* at(int x, int y) const {
-        return &px[(static_cast<std::size_t>(y) * w + x) * 3];
-    }
-};
-
-Rgb decode_jpeg(const Bytes& bytes) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    Rgb img{static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), {}};
-    img.px.resize(static_cast<std::size_t>(img.w) * img.h * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = &img.px[static_cast<std::size_t>(cinfo.output_scanline) * img.w * 3];
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return img;
-}
-
 // ------------------------------------------------------------------ WebP
 
 // The RIFF container of a lossy WebP, read by hand: the first chunk's four-character code and
@@ -112,15 +80,6 @@ WebpLayout webp_layout(const Bytes& b) {
     if (l.chunk == "VP8 " && b[23] == 0x9d && b[24] == 0x01 && b[25] == 0x2a)
         l.size = {le16(b, 26) & 0x3FFF, le16(b, 28) & 0x3FFF};
     return l;
-}
-
-Rgb decode_webp(const Bytes& bytes) {
-    Rgb img;
-    std::uint8_t* px = WebPDecodeRGB(bytes.data(), bytes.size(), &img.w, &img.h);
-    if (px == nullptr) return {};
-    img.px.assign(px, px + static_cast<std::size_t>(img.w) * img.h * 3);
-    WebPFree(px);
-    return img;
 }
 
 // The desktop's JPEG or the page's WebP, by the name's ending.

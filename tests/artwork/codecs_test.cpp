@@ -1,10 +1,14 @@
 #include "codecs.hpp"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <png.h>
+#include <webp/decode.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
 #include <stdexcept>
 
@@ -124,6 +128,27 @@ TEST(Jpeg, RoundTripKeepsSizeAndFlatColour) {
     }
 }
 
+TEST(Jpeg, HalvedChromaSamplesColourOnceInEachTwoByTwo) {
+    Image8 img{32, 32, 3, std::vector<std::uint8_t>(32 * 32 * 3, 90)};
+    auto sampling = [](const Bytes& jpg) {
+        jpeg_decompress_struct cinfo{};
+        jpeg_error_mgr jerr{};
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, jpg.data(), static_cast<unsigned long>(jpg.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        // Luma's factors against each colour component's.
+        const std::array<int, 4> f{
+            cinfo.comp_info[0].h_samp_factor, cinfo.comp_info[0].v_samp_factor,
+            cinfo.comp_info[1].h_samp_factor, cinfo.comp_info[2].v_samp_factor};
+        jpeg_destroy_decompress(&cinfo);
+        return f;
+    };
+    EXPECT_EQ(sampling(encode_jpeg(img)), (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(sampling(encode_jpeg(img, 85, Chroma::Halved)), (std::array<int, 4>{2, 2, 1, 1}));
+    EXPECT_EQ(decode_jpeg(encode_jpeg(img, 85, Chroma::Halved)).w, 32);
+}
+
 // Glowing lines of the board's green over its blue, a few pixels wide with soft edges, as the
 // board's trees are drawn.
 Image8 glowing_lines(int w, int h) {
@@ -185,6 +210,30 @@ TEST(Webp, QualityTradesBytesForError) {
         return e;
     };
     EXPECT_GT(error(low), error(high));
+}
+
+// A motif's file: its colour lossy, its alpha exact, so that the glow's edge is where it was drawn.
+TEST(Webp, RgbaKeepsItsAlphaExactly) {
+    const Image8 src = rgba_pattern(64, 48);
+    const Bytes webp = encode_webp(src, 80);
+    EXPECT_EQ(webp, encode_webp(src, 80));
+    int w = 0, h = 0;
+    std::uint8_t* px = WebPDecodeRGBA(webp.data(), webp.size(), &w, &h);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 48);
+    long colourErr = 0, opaque = 0;
+    int alphaWrong = 0;
+    for (std::size_t i = 0; i < src.data.size(); i += 4) {
+        alphaWrong += px[i + 3] != src.data[i + 3];
+        if (src.data[i + 3] != 255) continue;
+        ++opaque;
+        for (int c = 0; c < 3; ++c) colourErr += std::abs(px[i + c] - src.data[i + c]);
+    }
+    WebPFree(px);
+    EXPECT_EQ(alphaWrong, 0);
+    ASSERT_GT(opaque, 0);
+    EXPECT_LT(static_cast<double>(colourErr) / static_cast<double>(opaque * 3), 4.0);
 }
 
 TEST(Webp, DecodingSomethingElseGivesNothing) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "dense_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,11 +48,22 @@ class Regenerate : public ::testing::Test {
     fs::path scratch_;
 };
 
-const std::set<std::string> kExpected{
-    "board.jpg",    "board.webp",   "card-back.jpg", "card-back.webp", "motif-0.gif",
-    "motif-1.gif",  "motif-2.gif",  "motif-3.gif",   "motif-4.gif",    "banner.jpg",
-    "icon.png",     "icon.ico",     "icon-48.png",   "icon-64.png",    "icon-128.png",
-    "icon-192.png", "icon-256.png", "icon-512.png"};
+// The 1x files, then each picture's denser files for the page and the desktop.
+std::set<std::string> expected_names() {
+    std::set<std::string> names{"board.jpg",    "board.webp",  "card-back.jpg", "card-back.webp",
+                                "motif-0.gif",  "motif-1.gif", "motif-2.gif",   "motif-3.gif",
+                                "motif-4.gif",  "banner.jpg",  "icon.png",      "icon.ico",
+                                "icon-48.png",  "icon-64.png", "icon-128.png",  "icon-192.png",
+                                "icon-256.png", "icon-512.png"};
+    for (const dense_files::DensePicture& p : dense_files::kPictures)
+        for (const int d : dense_files::kDensities) {
+            names.insert(dense_files::page_file(p, d));
+            names.insert(dense_files::desktop_file(p, d));
+        }
+    return names;
+}
+
+const std::set<std::string> kExpected = expected_names();
 
 TEST_F(Regenerate, CommittedAssetsMatchTheGeneratorByteForByte) {
     ASSERT_EQ(run("\"" + scratch_.string() + "\""), 0);

@@ -19,9 +19,64 @@ Image8 rgba_image(const Picture& pic, std::uint64_t seed) {
     return {pic.w, pic.h, 4, to_rgba8(pic, seed)};
 }
 
+Image8 crop(const Image8& src, int w, int h) {
+    const std::size_t px = static_cast<std::size_t>(src.channels);
+    Image8 out{w, h, src.channels, {}};
+    out.data.resize(static_cast<std::size_t>(w) * h * px);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&src.data[static_cast<std::size_t>(y) * src.w * px],
+                    static_cast<std::size_t>(w) * px,
+                    &out.data[static_cast<std::size_t>(y) * w * px]);
+    return out;
+}
+
+// "board@2x.webp": a picture's file at a density.
+std::string dense_name(const std::string& stem, int density, const std::string& extension) {
+    return stem + "@" + std::to_string(density) + "x." + extension;
+}
+
+// A dense picture's dither differs from its 1x picture's, and from the other density's.
+std::uint64_t dense_seed(std::uint64_t seed, int density) {
+    return seed ^ (static_cast<std::uint64_t>(density) << 40);
+}
+
+// A motif with its glow keyed against the blues it is shown over. The 1x GIF holds a colour key
+// only; the denser files carry alpha, so their key is taken at twice their density and averaged
+// down: the key's edge is smooth instead of a staircase.
+Picture keyed_motif(Motif m, int density) {
+    if (density == 1) return key_for_gif(draw_motif(m, motif_size(m)));
+    return downscale(key_for_gif(draw_motif(m, motif_size(m), {}, 2 * density)), 2);
+}
+
+void add_dense_sets(AssetSet& out) {
+    for (const int d : kDenseDensities) {
+        const DenseQualities q = dense_qualities(d);
+        auto add_opaque = [&](const std::string& stem, const Image8& img, const DenseCoding& c) {
+            out[dense_name(stem, d, "webp")] = encode_webp(img, c.webp);
+            out[dense_name(stem, d, "jpg")] = encode_jpeg(img, c.jpeg, c.jpeg_chroma);
+        };
+        // Only the client area of the board ever shows: the denser boards stop there.
+        add_opaque("board",
+                   crop(rgb_image(draw_board(d), dense_seed(0xB0A2D, d)), kVisibleWidth * d,
+                        kVisibleHeight * d),
+                   q.board);
+        add_opaque("card-back", rgb_image(draw_card_back(d), dense_seed(0xCA2DBAC, d)),
+                   q.card_back);
+        for (int i = 0; i < kMotifCount; ++i) {
+            const Image8 motif = rgba_image(keyed_motif(static_cast<Motif>(i), d),
+                                            dense_seed(0x3071F0ull + static_cast<unsigned>(i), d));
+            const std::string stem = "motif-" + std::to_string(i);
+            out[dense_name(stem, d, "webp")] = encode_webp(motif, q.motif_webp);
+            out[dense_name(stem, d, "png")] = encode_png_palette(motif);
+        }
+        add_opaque("banner", rgb_image(draw_banner(kBannerText, d), dense_seed(0xBA77E2, d)),
+                   q.banner);
+    }
+}
+
 }  // namespace
 
-AssetSet make_assets() {
+AssetSet make_1x_assets() {
     AssetSet out;
     // The page's copies of the first frame's pictures are WebP, made from the same pixels as the
     // desktop's JPEGs: a third of the bytes and less, for the same look at the page's sizes.
@@ -33,9 +88,8 @@ AssetSet make_assets() {
     out["card-back.webp"] = encode_webp(back, kCardBackWebpQuality);
     for (int i = 0; i < kMotifCount; ++i) {
         const auto m = static_cast<Motif>(i);
-        const Picture keyed = key_for_gif(draw_motif(m, motif_size(m)));
         out["motif-" + std::to_string(i) + ".gif"] =
-            encode_gif(rgba_image(keyed, 0x3071F0ull + static_cast<unsigned>(i)));
+            encode_gif(rgba_image(keyed_motif(m, 1), 0x3071F0ull + static_cast<unsigned>(i)));
     }
     out["banner.jpg"] = encode_jpeg(rgb_image(draw_banner(kBannerText), 0xBA77E2));
     const Image8 icon = rgba_image(draw_icon(), 0x1C0);
@@ -48,6 +102,12 @@ AssetSet make_assets() {
     for (const int size : kPageIconSizes)
         out["icon-" + std::to_string(size) + ".png"] =
             encode_png_palette(rgba_image(draw_icon(size), 0x1C0 + static_cast<unsigned>(size)));
+    return out;
+}
+
+AssetSet make_assets() {
+    AssetSet out = make_1x_assets();
+    add_dense_sets(out);
     return out;
 }
 
@@ -76,16 +136,6 @@ struct Canvas {
         }
     }
 };
-
-Image8 crop(const Image8& src, int w, int h) {
-    Image8 out{w, h, 3, {}};
-    out.data.resize(static_cast<std::size_t>(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(&src.data[static_cast<std::size_t>(y) * src.w * 3],
-                    static_cast<std::size_t>(w) * 3,
-                    &out.data[static_cast<std::size_t>(y) * w * 3]);
-    return out;
-}
 
 Image8 enlarge(const Image8& src, int k) {
     Image8 out{src.w * k, src.h * k, src.channels, {}};

@@ -38,7 +38,7 @@ void put32(Bytes& out, std::uint32_t v) {
 
 // ---------------------------------------------------------------- JPEG
 
-Bytes encode_jpeg(const Image8& rgb, int quality) {
+Bytes encode_jpeg(const Image8& rgb, int quality, Chroma chroma) {
     check(rgb.channels == 3, "JPEG needs RGB");
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};
@@ -53,11 +53,13 @@ Bytes encode_jpeg(const Image8& rgb, int quality) {
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    // Full-resolution chroma: the thin green and yellow lines would smear at 4:2:0.
-    for (int c = 0; c < 3; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
-    }
+    // Full-resolution chroma unless asked: at 1x the thin green and yellow lines would smear at
+    // 4:2:0. libjpeg's default is 4:2:0 (the luma component sampled twice each way).
+    if (chroma == Chroma::Full)
+        for (int c = 0; c < 3; ++c) {
+            cinfo.comp_info[c].h_samp_factor = 1;
+            cinfo.comp_info[c].v_samp_factor = 1;
+        }
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.optimize_coding = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
@@ -99,35 +101,51 @@ Image8 decode_jpeg(const Bytes& bytes) {
 
 // ---------------------------------------------------------------- WebP
 
-Bytes encode_webp(const Image8& rgb, int quality) {
-    check(rgb.channels == 3, "WebP needs RGB");
-    WebPConfig config;
-    check(WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, static_cast<float>(quality)) != 0,
-          "WebPConfigPreset");
-    config.method = 6;        // the slowest search: the smallest file for the quality
-    config.thread_level = 0;  // one thread
-    // WebP keeps chroma at half resolution; sharp RGB-to-YUV keeps the thin green and yellow
-    // lines' colour at their edges.
-    config.use_sharp_yuv = 1;
-    check(WebPValidateConfig(&config) != 0, "WebPValidateConfig");
+namespace {
 
+Bytes webp_encode(const Image8& img, const WebPConfig& config) {
+    check(img.channels == 3 || img.channels == 4, "WebP needs RGB or RGBA");
+    check(WebPValidateConfig(&config) != 0, "WebPValidateConfig");
     WebPPicture picture;
     check(WebPPictureInit(&picture) != 0, "WebPPictureInit");
-    picture.width = rgb.w;
-    picture.height = rgb.h;
+    picture.width = img.w;
+    picture.height = img.h;
     // Kept as RGB until the encoder converts it: a direct import would skip the sharp conversion.
     picture.use_argb = 1;
     WebPMemoryWriter writer;
     WebPMemoryWriterInit(&writer);
     picture.writer = WebPMemoryWrite;
     picture.custom_ptr = &writer;
-    const bool imported = WebPPictureImportRGB(&picture, rgb.data.data(), rgb.w * 3) != 0;
+    const bool imported =
+        (img.channels == 3 ? WebPPictureImportRGB(&picture, img.data.data(), img.w * 3)
+                           : WebPPictureImportRGBA(&picture, img.data.data(), img.w * 4)) != 0;
     const bool encoded = imported && WebPEncode(&config, &picture) != 0;
     Bytes out(writer.mem, writer.mem + writer.size);
     WebPPictureFree(&picture);
     WebPMemoryWriterClear(&writer);
     check(encoded, "WebPEncode");
     return out;
+}
+
+WebPConfig webp_config(float quality) {
+    WebPConfig config;
+    check(WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, quality) != 0, "WebPConfigPreset");
+    config.method = 6;        // the slowest search: the smallest file for the quality
+    config.thread_level = 0;  // one thread
+    return config;
+}
+
+}  // namespace
+
+Bytes encode_webp(const Image8& img, int quality) {
+    WebPConfig config = webp_config(static_cast<float>(quality));
+    // WebP keeps chroma at half resolution; sharp RGB-to-YUV keeps the thin green and yellow
+    // lines' colour at their edges.
+    config.use_sharp_yuv = 1;
+    // Alpha, where there is any, is coded losslessly beside the lossy colour.
+    config.alpha_quality = 100;
+    config.alpha_compression = 1;
+    return webp_encode(img, config);
 }
 
 Image8 decode_webp(const Bytes& bytes) {

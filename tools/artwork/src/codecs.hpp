@@ -23,10 +23,13 @@ inline constexpr int kJpegQuality = 92;
 inline constexpr int kGifColours = 128;
 inline constexpr int kGifTransparentIndex = kGifColours - 1;
 
-Bytes encode_jpeg(const Image8& rgb, int quality = kJpegQuality);
+// Full: every pixel keeps its own colour (4:4:4). Halved: colour at half the resolution each way
+// (4:2:0), as much colour detail as a picture of half the size keeps at Full.
+enum class Chroma { Full, Halved };
+Bytes encode_jpeg(const Image8& rgb, int quality = kJpegQuality, Chroma chroma = Chroma::Full);
 // Lossy WebP (VP8) at `quality` (0-100), on one thread with fixed settings: the same pixels give
-// the same bytes on every run.
-Bytes encode_webp(const Image8& rgb, int quality);
+// the same bytes on every run. An RGBA picture keeps its alpha, coded losslessly.
+Bytes encode_webp(const Image8& img, int quality);
 // `rgba` alpha must be 0 (colour key) or 255; anything in between is rejected.
 Bytes encode_gif(const Image8& rgba);
 Bytes encode_png(const Image8& rgba);

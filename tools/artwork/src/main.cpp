@@ -17,7 +17,7 @@
 int main(int argc, char** argv) {
     try {
         if (argc == 3 && std::string_view(argv[1]) == "--preview") {
-            artwork::write_previews(artwork::make_assets(), argv[2]);
+            artwork::write_previews(artwork::make_1x_assets(), argv[2]);
             return 0;
         }
         if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {

@@ -93,8 +93,10 @@ void board_tree_path(cairo_t* cr, double cx, double top, double height) {
 
 }  // namespace
 
-Picture draw_board() {
-    const int W = kBoardWidth, H = kBoardHeight;
+Picture draw_board(int density) {
+    // Drawn in the board's own pixels; a denser board scales every path and every blur with it.
+    const double k = density;
+    const int W = kBoardWidth * density, H = kBoardHeight * density;
     Picture pic(W, H);
     fill(pic, kBoardBlue);
 
@@ -104,14 +106,16 @@ Picture draw_board() {
     const double tree_top = 152.0, tree_height = 552.0;
 
     const PathFn trees = [&](cairo_t* cr) {
+        cairo_scale(cr, k, k);
         for (double c : centres) board_tree_path(cr, c, tree_top, tree_height);
     };
     const PathFn stars = [&](cairo_t* cr) {
+        cairo_scale(cr, k, k);
         for (double c : centres) star_path(cr, c, star_y, star_r, star_r * 0.43);
     };
 
     // A dark halo first, so the light reads against the flat blue.
-    const Plane halo = blur(max_of(stroked(W, H, trees, 30), stroked(W, H, stars, 24)), 10.0);
+    const Plane halo = blur(max_of(stroked(W, H, trees, 30), stroked(W, H, stars, 24)), 10.0 * k);
     paint(pic, rgb8(16, 20, 84), halo, 0.8f);
 
     // Tree: two neon tubes side by side.
@@ -119,16 +123,16 @@ Picture draw_board() {
     const Plane tube_gap = stroked(W, H, trees, 5);
     const Plane tubes = multiply(tube_outer, inverted(tube_gap));
     const Plane cores = multiply(stroked(W, H, trees, 11.5), inverted(stroked(W, H, trees, 7.5)));
-    paint(pic, rgb8(40, 200, 90), blur(tube_outer, 20.0), 0.35f);
-    paint(pic, rgb8(70, 230, 110), blur(tube_outer, 6.0), 0.75f);
+    paint(pic, rgb8(40, 200, 90), blur(tube_outer, 20.0 * k), 0.35f);
+    paint(pic, rgb8(70, 230, 110), blur(tube_outer, 6.0 * k), 0.75f);
     paint(pic, rgb8(14, 60, 70), tube_gap, 0.7f);
     paint(pic, rgb8(70, 225, 105), tubes);
     paint(pic, rgb8(205, 255, 215), cores, 0.9f);
 
     // Star: a single yellow tube.
     const Plane star_tube = stroked(W, H, stars, 7);
-    paint(pic, rgb8(255, 200, 40), blur(star_tube, 20.0), 0.35f);
-    paint(pic, rgb8(255, 215, 60), blur(star_tube, 6.0), 0.8f);
+    paint(pic, rgb8(255, 200, 40), blur(star_tube, 20.0 * k), 0.35f);
+    paint(pic, rgb8(255, 215, 60), blur(star_tube, 6.0 * k), 0.8f);
     paint(pic, rgb8(255, 214, 50), star_tube);
     paint(pic, rgb8(255, 250, 215), stroked(W, H, stars, 2.6), 0.95f);
     return pic;
@@ -303,12 +307,19 @@ void holly(cairo_t* cr, double x, double y, double base_angle, double len) {
     }
 }
 
-Plane snow_spots(int w, int h, Rng& rng, int count, double rmin, double rmax, const Plane* avoid) {
+// Flakes placed in a `size` square; drawn `density` times denser. `avoid` is a mask at `size`,
+// so that every density keeps the same flakes.
+Plane snow_spots(int size, int density, Rng& rng, int count, double rmin, double rmax,
+                 const Plane* avoid) {
+    const int w = size * density, h = size * density;
+    const double k = density;
     Plane spots(w, h);
     for (int n = 0; n < count; ++n) {
-        const double cx = rng.range(2, w - 2), cy = rng.range(2, h - 2), r = rng.range(rmin, rmax);
+        const double sx = rng.range(2, size - 2), sy = rng.range(2, size - 2),
+                     sr = rng.range(rmin, rmax);
         const float strength = static_cast<float>(rng.range(0.45, 1.0));
-        if (avoid && avoid->get(static_cast<int>(cx), static_cast<int>(cy)) > 0.1f) continue;
+        if (avoid && avoid->get(static_cast<int>(sx), static_cast<int>(sy)) > 0.1f) continue;
+        const double cx = sx * k, cy = sy * k, r = sr * k;
         for (int y = std::max(0, static_cast<int>(cy - r - 2));
              y < std::min(h, static_cast<int>(cy + r + 3)); ++y)
             for (int x = std::max(0, static_cast<int>(cx - r - 2));
@@ -323,8 +334,10 @@ Plane snow_spots(int w, int h, Rng& rng, int count, double rmin, double rmax, co
 
 }  // namespace
 
-Picture draw_card_back() {
-    const int S = kCardSize;
+Picture draw_card_back(int density) {
+    // Paths are laid out on the card's 150 px; a denser card scales them, and its blurs, with it.
+    const int D = kCardSize, S = kCardSize * density;
+    const double k = density;
     Picture pic(S, S);
     // Deep blue at the rim, lighter in the middle; a rounded-square falloff keeps the corners
     // darkest.
@@ -339,22 +352,32 @@ Picture draw_card_back() {
             pic.at(x, y) = {c.r, c.g, c.b, 1.0f};
         }
 
-    const double cx = S / 2.0;
+    const double cx = D / 2.0;
     const PathFn tree_shape = [&](cairo_t* cr) {
         for (const Tier& t : kCardTiers) card_tier(cr, cx, t.apex, t.base, t.half_width);
     };
-    const Plane tree_mask = filled(S, S, tree_shape);
+    const PathFn dense_tree_shape = [&](cairo_t* cr) {
+        cairo_scale(cr, k, k);
+        tree_shape(cr);
+    };
+    const Plane tree_mask = filled(S, S, dense_tree_shape);
+    const Plane flake_mask = density == 1 ? tree_mask : filled(D, D, tree_shape);
 
     Rng rng(0x5E0C0A2Dull);
     // Snow behind the tree, soft.
-    paint(pic, kWhite, blur(snow_spots(S, S, rng, 70, 0.7, 2.4, &tree_mask), 0.7), 0.85f);
+    paint(pic, kWhite, blur(snow_spots(D, density, rng, 70, 0.7, 2.4, &flake_mask), 0.7 * k),
+          0.85f);
 
     // A soft dark shadow under the tree lifts it off the background.
-    paint(pic, rgb8(5, 10, 40), blur(tree_mask, 3.5), 0.55f);
-    const Plane star_mask = filled(S, S, [&](cairo_t* cr) { star_path(cr, cx, 23, 13.5, 6.0); });
-    paint(pic, rgb8(255, 220, 90), blur(star_mask, 5.0), 0.8f);
+    paint(pic, rgb8(5, 10, 40), blur(tree_mask, 3.5 * k), 0.55f);
+    const Plane star_mask = filled(S, S, [&](cairo_t* cr) {
+        cairo_scale(cr, k, k);
+        star_path(cr, cx, 23, 13.5, 6.0);
+    });
+    paint(pic, rgb8(255, 220, 90), blur(star_mask, 5.0 * k), 0.8f);
 
     const Picture tree = render(S, S, [&](cairo_t* cr) {
+        cairo_scale(cr, k, k);
         // trunk
         cairo_rectangle(cr, cx - 6, 112, 12, 22);
         cairo_pattern_t* bark = cairo_pattern_create_linear(cx - 6, 0, cx + 6, 0);
@@ -418,16 +441,17 @@ Picture draw_card_back() {
 
         // Holly in the lower corners
         holly(cr, 20, 131, -kPi / 2 - 0.2, 15);
-        holly(cr, S - 20, 131, -kPi / 2 + 0.2, 15);
+        holly(cr, D - 20, 131, -kPi / 2 + 0.2, 15);
     });
     over(pic, tree);
 
     // A few flakes drifting in front.
-    paint(pic, kWhite, blur(snow_spots(S, S, rng, 10, 0.6, 1.3, nullptr), 0.6), 0.55f);
+    paint(pic, kWhite, blur(snow_spots(D, density, rng, 10, 0.6, 1.3, nullptr), 0.6 * k), 0.55f);
 
     // Thin inset frame so overlapping cards stay separate.
     const Plane frame = coverage(S, S, [&](cairo_t* cr) {
-        rounded_rect(cr, 4.5, 4.5, S - 9.0, S - 9.0, 9);
+        cairo_scale(cr, k, k);
+        rounded_rect(cr, 4.5, 4.5, D - 9.0, D - 9.0, 9);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
     });
@@ -548,10 +572,11 @@ MotifStyle style_of(Motif m) {
     throw std::logic_error("unknown motif");
 }
 
-// A soap-bubble disc: see-through body, brighter rim, a small highlight.
-void bubble(Picture& layer, double cx, double cy, double r, Colour c, float shine) {
-    const double rim_w = std::max(0.9, r * 0.14);
-    const double hx = cx - r * 0.38, hy = cy - r * 0.40, hr = std::max(0.8, r * 0.24);
+// A soap-bubble disc: see-through body, brighter rim, a small highlight. The rim and the
+// highlight keep a least width in the picture's own pixels (`density` of them to a pixel at 1x).
+void bubble(Picture& layer, double cx, double cy, double r, Colour c, float shine, double density) {
+    const double rim_w = std::max(0.9 * density, r * 0.14);
+    const double hx = cx - r * 0.38, hy = cy - r * 0.40, hr = std::max(0.8 * density, r * 0.24);
     const Colour rim_col = mix(c, kWhite, 0.45f);
     const int x0 = std::max(0, static_cast<int>(cx - r - 1)),
               x1 = std::min(layer.w, static_cast<int>(cx + r + 2));
@@ -612,10 +637,14 @@ int motif_size(Motif m) {
     return m == Motif::Star ? kStarSize : kCardSize;
 }
 
-Picture draw_motif(Motif m, int pixels, const MotifLook& look) {
+Picture draw_motif(Motif m, int base_pixels, const MotifLook& look, int density) {
     const MotifStyle st = style_of(m);
+    const int pixels = base_pixels * density;
     const double k = pixels / st.design;
     const Plane shape = motif_shape(m, st, pixels);
+    // Bubbles are kept or dropped by the shape at 1x, so that every density has the same ones.
+    const double base_k = base_pixels / st.design;
+    const Plane base_shape = density == 1 ? shape : motif_shape(m, st, base_pixels);
 
     Picture pic(pixels, pixels);
     // Soft white glow hugging the outline.
@@ -643,7 +672,8 @@ Picture draw_motif(Motif m, int pixels, const MotifLook& look) {
     const double s = look.bubble_scale;
     auto add = [&](double x, double y, double r) {
         const Colour c = st.bubbles[static_cast<std::size_t>(rng.next() % st.bubbles.size())];
-        if (shape.get(static_cast<int>(x * k), static_cast<int>(y * k)) < 0.5f) return;
+        if (base_shape.get(static_cast<int>(x * base_k), static_cast<int>(y * base_k)) < 0.5f)
+            return;
         bubbles.push_back({x * k, y * k, r * k, c});
     };
     const double cell = 9.0 * s;
@@ -661,7 +691,8 @@ Picture draw_motif(Motif m, int pixels, const MotifLook& look) {
                      [](const B& a, const B& b) { return a.r > b.r; });
     // Tiny bubbles get a dimmer highlight, or the surface turns to glitter at card size.
     for (const B& b : bubbles)
-        bubble(body, b.x, b.y, b.r, b.c, static_cast<float>(std::min(1.0, b.r / (7.0 * k * s))));
+        bubble(body, b.x, b.y, b.r, b.c, static_cast<float>(std::min(1.0, b.r / (7.0 * k * s))),
+               density);
 
     if (m == Motif::CandyCane) {
         // White diagonal stripes, the way a cane should look.
@@ -744,14 +775,17 @@ void open_banner_font(FontFace& out) {
 
 }  // namespace
 
-Picture draw_banner(const std::string& text) {
+Picture draw_banner(const std::string& text, int density) {
+    // The lettering is laid out on the banner's 796 x 150 px; a denser banner scales it.
     const int W = kBannerWidth, H = kBannerHeight;
-    Picture pic(W, H);
+    const double k = density;
+    Picture pic(W * density, H * density);
     fill(pic, kBoardBlue);
 
     FontFace font;
     open_banner_font(font);
-    const Plane letters = coverage(W, H, [&](cairo_t* cr) {
+    const Plane letters = coverage(W * density, H * density, [&](cairo_t* cr) {
+        cairo_scale(cr, k, k);
         cairo_font_options_t* opts = cairo_font_options_create();
         cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
@@ -774,8 +808,8 @@ Picture draw_banner(const std::string& text) {
         cairo_fill(cr);
     });
     // Soft shadow and a faint glow so the white lifts off the blue.
-    paint(pic, rgb8(14, 18, 80), blur(letters, 5.0), 0.7f);
-    paint(pic, rgb8(190, 210, 255), blur(letters, 12.0), 0.35f);
+    paint(pic, rgb8(14, 18, 80), blur(letters, 5.0 * k), 0.7f);
+    paint(pic, rgb8(190, 210, 255), blur(letters, 12.0 * k), 0.35f);
     paint(pic, kWhite, letters);
     return pic;
 }

@@ -22,8 +22,10 @@ inline constexpr int kMotifCount = 5;
 
 enum class Motif { Stocking = 0, Bow = 1, Cross = 2, CandyCane = 3, Star = 4 };
 
-Picture draw_board();
-Picture draw_card_back();
+// Each picture is drawn at 1x (its size on the laid-out board) or `density` times denser, from
+// the same paths: a denser picture is the same drawing with more pixels, not an enlargement.
+Picture draw_board(int density = 1);
+Picture draw_card_back(int density = 1);
 // How a motif is rendered: the game's cards use the defaults; the tiny icon
 // wants fewer, larger bubbles, a tighter glow and a dark rim that reads on light desktops.
 struct MotifLook {
@@ -33,10 +35,10 @@ struct MotifLook {
     bool dark_rim = false;
 };
 
-// Full RGBA with a soft glow; `pixels` is the output size in pixels.
-Picture draw_motif(Motif m, int pixels, const MotifLook& look = {});
+// Full RGBA with a soft glow, `pixels` × `density` pixels square.
+Picture draw_motif(Motif m, int pixels, const MotifLook& look = {}, int density = 1);
 int motif_size(Motif m);
-Picture draw_banner(const std::string& text);
+Picture draw_banner(const std::string& text, int density = 1);
 // The window icon's star at `pixels` × `pixels`; small sizes get bolder bubbles.
 Picture draw_icon(int pixels = kIconSize);
 
