@@ -13,11 +13,12 @@
 //   performance.mark('board-drawn')  set when the first frame of the board with its cards is shown
 //   performance.measure('tap-to-frame')  from a click's release to the runner's frame showing it
 
-const kWidth = 1233;
-const kHeight = 772;
-const kFace = 'Porukane Score Gothic';
-// The pictures of the first frame by the core's numbering; the runner fetches the rest itself.
-const kFirstPictures = { 1: 'board.webp', 2: 'card-back.webp' };
+import { board, face, pictures } from './board-constants.js';
+import { toPage, toRunner } from './messages.js';
+import { loadFace, renderText } from './texts.js';
+
+const kWidth = board.width;
+const kHeight = board.height;
 // The hint: the height of one of its lines, and the least room beside the board it is put in, CSS px.
 const kHintLinePx = 22;
 const kHintSidePx = 96;
@@ -64,11 +65,11 @@ function fetchFile(file) {
 // decodes it off the page's thread while the runner's worker is still starting (the board took
 // 50-100 ms to decode on a 2-core machine); where it cannot, the runner gets the bytes and
 // decodes them itself.
-function fetchPictures(names) {
-  return Promise.all(Object.entries(names).map(([n, file]) => fetchFile(file).then((response) => response.blob())
+function fetchPictures(numbers) {
+  return Promise.all(numbers.map((n) => fetchFile(pictures.files[n]).then((response) => response.blob())
     .then((blob) => (typeof createImageBitmap === 'function' ? createImageBitmap(blob) : Promise.reject())
-      .then((bitmap) => post({ type: 'picture', picture: Number(n), bitmap }, [bitmap]),
-        () => post({ type: 'picture', picture: Number(n), blob })))
+      .then((bitmap) => post({ type: toRunner.picture, picture: n, bitmap }, [bitmap]),
+        () => post({ type: toRunner.picture, picture: n, blob })))
     .catch(cannotLoad)));
 }
 
@@ -168,46 +169,45 @@ function unlock() {
 window.addEventListener('keydown', unlock, true);
 window.addEventListener('touchend', unlock, true);
 
-// --- Presses: pointer events only, in the board's own pixels ----------------------------------
-function toClient(e) {
+// --- Presses: pointer events only, in the canvas's own pixels (the core places the board) -----
+const target = { width: canvas.width, height: canvas.height };
+function toTarget(e) {
   const r = canvas.getBoundingClientRect();
-  return { x: ((e.clientX - r.left) * kWidth) / r.width, y: ((e.clientY - r.top) * kHeight) / r.height };
+  return { x: ((e.clientX - r.left) * target.width) / r.width, y: ((e.clientY - r.top) * target.height) / r.height };
 }
 
 canvas.addEventListener('pointerdown', (e) => {
   // No compatibility mouse events after a touch, no selection, no callout.
   e.preventDefault();
   if (!e.isPrimary || e.button !== 0) return;
-  const p = toClient(e);
-  post({ type: 'press', cx: p.x, cy: p.y, px: e.clientX, py: e.clientY, t: e.timeStamp });
+  const p = toTarget(e);
+  post({ type: toRunner.press, x: p.x, y: p.y, px: e.clientX, py: e.clientY, t: e.timeStamp });
 });
 window.addEventListener('pointerup', (e) => {
   if (e.isPrimary && e.button === 0) {
-    const p = toClient(e);
-    post({ type: 'release', cx: p.x, cy: p.y, t: e.timeStamp });
+    const p = toTarget(e);
+    post({ type: toRunner.release, x: p.x, y: p.y, t: e.timeStamp });
   }
   unlock();
 }, true);
 window.addEventListener('pointercancel', (e) => {
-  if (e.isPrimary) post({ type: 'release', cx: -1, cy: -1, t: e.timeStamp });
+  if (e.isPrimary) post({ type: toRunner.release, x: -1, y: -1, t: e.timeStamp });
 });
 // On the board only: the page around it may still be zoomed.
 for (const type of ['contextmenu', 'dblclick', 'gesturestart', 'selectstart']) {
   canvas.addEventListener(type, (e) => e.preventDefault());
 }
 document.addEventListener('visibilitychange', () => {
-  post({ type: 'visible', visible: document.visibilityState === 'visible' });
+  post({ type: toRunner.visible, visible: document.visibilityState === 'visible' });
 });
 
 // --- The texts, rendered here only where the runner's engine has no fonts in workers ----------
 let faceReady = null;
-function renderText(look, value) {
-  return Promise.all([faceReady || Promise.resolve(false), import('./runner.js')])
-    .then(([haveFace, runner]) => {
-      const c = haveFace ? runner.renderText(look, value, document.createElement('canvas')) : null;
-      return c ? createImageBitmap(c) : null;
-    })
-    .catch(() => null);  // the text stays undrawn, the game plays on
+function renderHere(value, points, colour) {
+  return (faceReady || Promise.resolve(false)).then((haveFace) => {
+    const c = haveFace ? renderText(value, points, colour, document.createElement('canvas')) : null;
+    return c ? createImageBitmap(c) : null;
+  }).catch(() => null);  // the text stays undrawn, the game plays on
 }
 
 // --- The runner's messages: each a small task -------------------------------------------------
@@ -216,20 +216,19 @@ let nextSnapshot = 0;
 function heard(event) {
   const m = event.data;
   if (gone) return;
-  if (m.type === 'state') {
+  if (m.type === toPage.state) {
     boardJson = m.json;
-  } else if (m.type === 'sound') {
+  } else if (m.type === toPage.sound) {
     soundWanted = !!m.play;
     applySound();
-  } else if (m.type === 'face') {
-    faceReady = m.bytes
-      ? new FontFace(kFace, m.bytes).load().then((face) => { document.fonts.add(face); return true; }, () => false)
-      : Promise.resolve(false);
-  } else if (m.type === 'text') {
-    renderText(m.look, m.value).then((bitmap) => {
-      post({ type: 'text', look: m.look, value: m.value, bitmap }, bitmap ? [bitmap] : []);
+  } else if (m.type === toPage.face) {
+    faceReady = loadFace(document.fonts, m.bytes);
+  } else if (m.type === toPage.text) {
+    renderHere(m.value, m.points, m.colour).then((bitmap) => {
+      post({ type: toRunner.text, role: m.role, value: m.value, points: m.points, colour: m.colour, bitmap },
+        bitmap ? [bitmap] : []);
     });
-  } else if (m.type === 'drawn') {
+  } else if (m.type === toPage.drawn) {
     drawn = true;
     performance.mark('board-drawn');
     // The rest in tasks of their own: a tap in between is answered at once. The tune's render
@@ -239,16 +238,16 @@ function heard(event) {
     setTimeout(() => {
       if (window.porukaneSound) window.porukaneSound.drawn();
     }, 0);
-  } else if (m.type === 'turned') {
+  } else if (m.type === toPage.turned) {
     const shown = m.shownAt - performance.timeOrigin;
     if (shown >= m.event) performance.measure('tap-to-frame', { start: m.event, end: shown });
-  } else if (m.type === 'snapshot') {
+  } else if (m.type === toPage.snapshot) {
     const done = snapshots.get(m.id);
     snapshots.delete(m.id);
     const state = JSON.parse(m.json);
     state.music = window.porukaneSound ? window.porukaneSound.state : 'silent';
     if (done) done({ state, width: m.width, height: m.height, pixels: m.pixels });
-  } else if (m.type === 'failed') {
+  } else if (m.type === toPage.failed) {
     cannotLoad();
   }
 }
@@ -258,7 +257,7 @@ let lastWatch = -Infinity;
 window.porukaneBoardState = () => {
   if (performance.now() - lastWatch > 250) {
     lastWatch = performance.now();
-    post({ type: 'watch' });
+    post({ type: toRunner.watch });
   }
   if (!boardJson || gone) return null;
   const state = JSON.parse(boardJson);
@@ -269,21 +268,21 @@ window.porukaneBoardState = () => {
 window.porukaneSnapshot = () => new Promise((resolve) => {
   const id = ++nextSnapshot;
   snapshots.set(id, resolve);
-  post({ type: 'snapshot', id });
+  post({ type: toRunner.snapshot, id });
 });
 
 // --- The start ----------------------------------------------------------------------------------
 function begin() {
   // A page opened in the background draws nothing until it is shown.
-  post({ type: 'visible', visible: document.visibilityState === 'visible' });
+  post({ type: toRunner.visible, visible: document.visibilityState === 'visible' });
   const arrived = [
     fetchFile('core.wasm').then((response) => response.arrayBuffer())
-      .then((bytes) => post({ type: 'core', bytes }, [bytes]))
+      .then((bytes) => post({ type: toRunner.core, bytes }, [bytes]))
       .catch(cannotLoad),
-    fetchPictures(kFirstPictures),
-    fetchFile('score-gothic.ttf').then((response) => response.arrayBuffer())
-      .then((bytes) => post({ type: 'face', bytes }, [bytes]))
-      .catch(() => post({ type: 'face', bytes: null })),  // the game plays on without its texts
+    fetchPictures(pictures.first),
+    fetchFile(face.file).then((response) => response.arrayBuffer())
+      .then((bytes) => post({ type: toRunner.face, bytes }, [bytes]))
+      .catch(() => post({ type: toRunner.face, bytes: null })),  // the game plays on without its texts
   ];
   // The music's worker, started now (its script is small, and a worker takes a while to start on a
   // slow phone), and the tune's bytes, asked for once the first frame's files have all arrived (the
@@ -322,7 +321,7 @@ function start() {
   // else the page itself.
   try {
     if (early.runner) {
-      const board = canvas.transferControlToOffscreen();
+      const offscreen = canvas.transferControlToOffscreen();
       worker = early.runner;
       worker.onmessage = heard;
       worker.onerror = (e) => {
@@ -330,7 +329,7 @@ function start() {
         cannotLoad();
       };
       port = worker;
-      port.postMessage({ type: 'canvas', canvas: board }, [board]);
+      port.postMessage({ type: toRunner.canvas, canvas: offscreen }, [offscreen]);
       if (early.runnerFailed) cannotLoad();
     }
   } catch (e) {

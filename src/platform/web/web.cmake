@@ -17,8 +17,25 @@ target_link_options(porukane_web PRIVATE -Os
   -sFILESYSTEM=0 -sMALLOC=emmalloc -sSUPPORT_LONGJMP=0
   # The one call it imports from the page (porukane.sound) is declared in web_core.cpp.
   -sERROR_ON_UNDEFINED_SYMBOLS=0
-  # The board is a few kilobytes: a small heap, never grown.
-  -sINITIAL_MEMORY=196608 -sTOTAL_STACK=32768 -sALLOW_MEMORY_GROWTH=0)
+  # The board is a few kilobytes, a frame's table a few more: a small heap, grown only if a frame
+  # ever needs it (the runner reads the memory anew each frame).
+  -sINITIAL_MEMORY=196608 -sTOTAL_STACK=32768 -sALLOW_MEMORY_GROWTH=1)
+
+# What the page needs to know of the core, asked of core.wasm itself under node: board-constants.js
+# and index.html with the board's size and the first frame's files filled in.
+set(PORUKANE_WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
+file(GLOB PORUKANE_WEB_SCRIPTS CONFIGURE_DEPENDS ${PORUKANE_WEB_SOURCES}/*.js)
+set(PORUKANE_WEB_CONSTANTS ${PROJECT_SOURCE_DIR}/scripts/lib/web-constants.mjs)
+find_program(PORUKANE_NODE NAMES node nodejs REQUIRED)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/board-constants.js ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${PORUKANE_NODE} ${PORUKANE_WEB_CONSTANTS} $<TARGET_FILE:porukane_web>
+          ${PORUKANE_WEB_SOURCES} ${CMAKE_BINARY_DIR}
+  DEPENDS porukane_web ${PORUKANE_WEB_CONSTANTS} ${PORUKANE_WEB_SOURCES}/index.html
+          ${PORUKANE_WEB_SCRIPTS}
+  VERBATIM)
+add_custom_target(porukane_web_constants ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/board-constants.js ${CMAKE_BINARY_DIR}/index.html)
 
 # The page's tune: tune.wasm, the music box's synthesiser (../../music) on its own, with no runtime
 # and no files; the page's tune worker instantiates it. Built for speed: the music waits for its

@@ -1,16 +1,24 @@
-// The board for the page: the core's handlers, the tick pacing, hit testing and the click rule,
-// exported to the page's front end, which draws, fetches and plays. No SDL and no file system.
+// The board for the page: the core's handlers, the tick pacing, hit testing, the click rule and
+// the drawing model, exported to the page's runner, which only executes the draws, fetches and
+// plays. No SDL and no file system.
 //
-// The front end reads the elements from a packed table (one row of whole numbers per element, in
-// the order they are drawn) and a mask of the rows that changed, so a frame costs no text.
+// After each frame the runner reads a small flat table of whole numbers in this module's memory
+// (porukane_frame): the regions of the canvas to repaint and, for each, its draws bottom to top.
+// The texts themselves are read (porukane_text) only when the table says they changed, so a frame
+// costs no text. What the table's fields are, the board's size and the site's pictures are
+// written once, here: the build runs this module under node and writes them into the site as
+// board-constants.js (porukane_page_constants).
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/clock_random.h"
 #include "board/form_load.h"
+#include "drawing/board_drawing.h"
 #include "input/pointer_clicks.h"
+#include "motion/tick_pacer.h"
 #include "motion/timer_timer.h"
 #include "rules/box_click.h"
 
@@ -25,22 +33,45 @@ namespace porukane {
 
 namespace {
 
-// The layout asks for 1 ms; the classic desktop timer delivers 64 ticks a second, which gives the
-// cards their slow drift.
-constexpr double kTickPeriodMs = 1000.0 / 64;
-// A frame runs the ticks due by the page's clock, at most this many; older ones are dropped, so a
-// stall or a hidden tab is never caught up in a burst.
+// A frame runs the ticks due by the page's clock, at most this many.
 constexpr int kTicksPerFrame = 4;
 
-// The drawn elements, bottom to top, as the desktop painter stacks them.
-constexpr int kLabelLook = 0;
-constexpr int kScoreLook = 1;
-constexpr int kFirstCardLook = 2;  // box(19) first, box(0) last: card 0 lies on top
-constexpr int kClearLook = kFirstCardLook + kCardCount;
-constexpr int kLookCount = kClearLook + 1;
-// A row of the table: x, y, w, h in client pixels, the picture, visible (0 or 1).
-constexpr int kLookFields = 6;
-using Looks = std::array<std::int32_t, kLookCount * kLookFields>;
+// The site's file of each picture, by the core's numbering (the page takes WebP for the board and
+// the card back), and the ones the first frame waits for; the runner fetches the rest itself once
+// the board is drawn.
+constexpr std::array<const char*, kPictureCount> kPictureFiles = {
+    nullptr,       "board.webp",  "card-back.webp", "motif-0.gif", "motif-1.gif",
+    "motif-2.gif", "motif-3.gif", "motif-4.gif",    "banner.jpg"};
+constexpr std::array<Picture, 2> kFirstFramePictures = {Picture::Board, Picture::CardBack};
+// The texts' face: IPAPGothic cut down to the glyphs the game draws, under a name of its own.
+constexpr const char* kFaceFile = "score-gothic.ttf";
+constexpr const char* kFaceFamily = "Porukane Score Gothic";
+
+// The table's fields, each a 32-bit word: a header, then the regions, then the draws. A draw's
+// colour is 0xRRGGBB; its points are a 32-bit float.
+// clang-format off
+#define PORUKANE_HEADER_FIELDS(F) F(regions) F(draws) F(textsChanged)
+#define PORUKANE_REGION_FIELDS(F) F(x) F(y) F(w) F(h) F(firstDraw) F(drawCount)
+#define PORUKANE_DRAW_FIELDS(F) \
+    F(kind) F(picture) F(colour) F(sourceX) F(sourceY) F(sourceW) F(sourceH) \
+    F(x) F(y) F(w) F(h) F(text) F(points) F(insetPx) F(centred)
+// clang-format on
+#define PORUKANE_ENUM(name) name,
+#define PORUKANE_NAME(name) #name,
+namespace header {
+enum : int { PORUKANE_HEADER_FIELDS(PORUKANE_ENUM) kSize };
+constexpr const char* kNames[] = {PORUKANE_HEADER_FIELDS(PORUKANE_NAME)};
+}  // namespace header
+namespace region {
+enum : int { PORUKANE_REGION_FIELDS(PORUKANE_ENUM) kSize };
+constexpr const char* kNames[] = {PORUKANE_REGION_FIELDS(PORUKANE_NAME)};
+}  // namespace region
+namespace draw {
+enum : int { PORUKANE_DRAW_FIELDS(PORUKANE_ENUM) kSize };
+constexpr const char* kNames[] = {PORUKANE_DRAW_FIELDS(PORUKANE_NAME)};
+}  // namespace draw
+#undef PORUKANE_ENUM
+#undef PORUKANE_NAME
 
 class PageSound final : public SoundService {
   public:
@@ -53,12 +84,11 @@ struct Board {
     PageSound sound;
     Services services{random, sound};
     ClickTracker clicks;
-    double nextTickMs = -1;  // none due before the first frame
-    double ticks = 0;        // delivered so far
-    Looks looks{};
-    Looks looksBefore{};
-    std::uint32_t textChanged = 0;  // the text looks whose text changed since the last frame
-    std::string labelText, scoreText;
+    TickPacer pacer;
+    BoardDrawing drawing{boardLayout()};
+    std::vector<std::int32_t> table;
+    std::array<std::string, 2> texts;  // by TextRole, as the table last told them
+    double ticks = 0;                  // delivered so far (the board state for tests)
 };
 
 Board& board() {
@@ -66,64 +96,56 @@ Board& board() {
     return b;
 }
 
-void setRow(Looks& looks, int look, const RectPx& r, Picture picture, bool visible) {
-    std::int32_t* row = &looks[look * kLookFields];
-    row[0] = static_cast<std::int32_t>(r.x);
-    row[1] = static_cast<std::int32_t>(r.y);
-    row[2] = static_cast<std::int32_t>(r.w);
-    row[3] = static_cast<std::int32_t>(r.h);
-    row[4] = static_cast<std::int32_t>(picture);
-    row[5] = visible;
+std::int32_t rgb(const Rgb& c) {
+    return static_cast<std::int32_t>((c.r << 16) | (c.g << 8) | c.b);
 }
 
-void readLooks(const BoardWindow& form, Looks& looks) {
-    setRow(looks, kLabelLook, elementRectPx(form.Label), Picture::None, form.Label.visible);
-    setRow(looks, kScoreLook, elementRectPx(form.SCORE), Picture::None, form.SCORE.visible);
-    for (int i = 0; i < kCardCount; ++i) {
-        const PictureElement& card = form.box[kCardCount - 1 - i];
-        setRow(looks, kFirstCardLook + i, elementRectPx(card), card.picture, card.visible);
-    }
-    setRow(looks, kClearLook, elementRectPx(form.Clear), form.Clear.picture, form.Clear.visible);
+void putRect(std::int32_t* row, int at, const TargetRect& r) {
+    row[at] = r.x;
+    row[at + 1] = r.y;
+    row[at + 2] = r.w;
+    row[at + 3] = r.h;
 }
 
-// A small JSON writer: every number the board state holds is whole.
+// A small JSON writer: enough for the page's constants and the board state for tests.
 class Json {
   public:
-    void raw(const char* s) {
-        while (*s && length_ + 1 < sizeof text_) text_[length_++] = *s++;
-        text_[length_] = 0;
-    }
-    void number(std::int64_t v) {
-        char digits[24];
-        int n = 0;
-        const bool negative = v < 0;
-        std::uint64_t u =
-            negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-        do {
-            digits[n++] = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u);
-        if (negative) digits[n++] = '-';
-        char out[24];
-        for (int k = 0; k < n; ++k) out[k] = digits[n - 1 - k];
-        out[n] = 0;
-        raw(out);
-    }
+    void raw(const char* s) { text_ += s; }
+    void number(std::int64_t v) { text_ += std::to_string(v); }
     void boolean(bool b) { raw(b ? "true" : "false"); }
-    void field(const char* name) {
+    // A string of plain characters: letters, digits, spaces, dots, dashes, nothing to escape.
+    void string(const char* s) {
         raw("\"");
-        raw(name);
-        raw("\":");
+        raw(s);
+        raw("\"");
+    }
+    void field(const char* name) {
+        if (!text_.empty() && text_.back() != '{' && text_.back() != '[') raw(",");
+        string(name);
+        raw(":");
+    }
+    // An object of the names given, numbered in order, and its size.
+    template <std::size_t N>
+    void fields(const char* name, const char* const (&names)[N]) {
+        field(name);
+        raw("{");
+        for (std::size_t k = 0; k < N; ++k) {
+            field(names[k]);
+            number(static_cast<std::int64_t>(k));
+        }
+        field("size");
+        number(N);
+        raw("}");
     }
     // "x":..,"y":..,"w":..,"h":.. of a rectangle drawn on whole pixels.
     void rectFields(const RectPx& r) {
-        raw("\"x\":");
+        field("x");
         number(static_cast<std::int64_t>(r.x));
-        raw(",\"y\":");
+        field("y");
         number(static_cast<std::int64_t>(r.y));
-        raw(",\"w\":");
+        field("w");
         number(static_cast<std::int64_t>(r.w));
-        raw(",\"h\":");
+        field("h");
         number(static_cast<std::int64_t>(r.h));
     }
     void rect(const RectPx& r) {
@@ -131,15 +153,11 @@ class Json {
         rectFields(r);
         raw("}");
     }
-    void clear() {
-        length_ = 0;
-        text_[0] = 0;
-    }
-    const char* text() const { return text_; }
+    void clear() { text_.clear(); }
+    const char* text() const { return text_.c_str(); }
 
   private:
-    char text_[4096];
-    std::size_t length_ = 0;
+    std::string text_;
 };
 
 }  // namespace
@@ -148,95 +166,181 @@ class Json {
 
 using namespace porukane;
 
-// The start of play: music on (held by the page), seed, scatter, score 0.
+// The start of play: music on (held by the page), seed, scatter, score 0. Only the first frame's
+// pictures count as there until the page says another has arrived (porukane_picture_ready).
 PORUKANE_EXPORT void porukane_start() {
     Board& b = board();
     Form_Load(b.form, b.services);
-    readLooks(b.form, b.looks);
-    b.looksBefore = b.looks;
+    for (int p = 0; p < kPictureCount; ++p)
+        b.drawing.setPictureReady(static_cast<Picture>(p), false);
+    for (Picture p : kFirstFramePictures) b.drawing.setPictureReady(p, true);
 }
 
 // The ticks due by nowMs (the page's clock), at most a few; the first call starts the clock.
 // Returns how many ran.
 PORUKANE_EXPORT int porukane_advance(double nowMs) {
     Board& b = board();
-    if (b.nextTickMs < 0) {
-        b.nextTickMs = nowMs + kTickPeriodMs;
-        return 0;
-    }
-    int ran = 0;
-    for (; ran < kTicksPerFrame && nowMs >= b.nextTickMs; ++ran) {
-        Timer_Timer(b.form, b.services);
-        b.ticks += 1;
-        b.nextTickMs += kTickPeriodMs;
-    }
-    if (nowMs >= b.nextTickMs) b.nextTickMs = nowMs + kTickPeriodMs;  // missed ticks are dropped
-    return ran;
+    const int due = b.pacer.due(nowMs, kTicksPerFrame);
+    for (int k = 0; k < due; ++k) Timer_Timer(b.form, b.services);
+    b.ticks += due;
+    return due;
 }
 
 // The clock stops (the page is hidden): the next frame starts it again, with nothing owed.
 PORUKANE_EXPORT void porukane_pause() {
-    board().nextTickMs = -1;
+    board().pacer.pause();
 }
 
-// A press of the primary button, finger or pen. client: the board's own pixels (hit testing);
+// The canvas's size in its own pixels: the board is placed on it, letterboxed where the shapes
+// differ, and the next frame repaints it all.
+PORUKANE_EXPORT void porukane_place_on(int width, int height) {
+    board().drawing.placeOn(width, height);
+}
+
+// Picture n (the core's numbering) has arrived: the cards that wait for it show it.
+PORUKANE_EXPORT void porukane_picture_ready(int picture) {
+    if (picture > 0 && picture < kPictureCount)
+        board().drawing.setPictureReady(static_cast<Picture>(picture), true);
+}
+
+// The next frame repaints everything (a text's rendering arrived late).
+PORUKANE_EXPORT void porukane_invalidate() {
+    board().drawing.invalidate();
+}
+
+// A press of the primary button, finger or pen. target: the canvas's own pixels (hit testing);
 // pointer: the page's pixels, and timeMs the event's time (the double-click rule).
-PORUKANE_EXPORT void porukane_press(double clientX, double clientY, double pointerX,
+PORUKANE_EXPORT void porukane_press(double targetX, double targetY, double pointerX,
                                     double pointerY, double timeMs) {
     Board& b = board();
-    b.clicks.press(b.form, {clientX, clientY}, {pointerX, pointerY},
+    b.clicks.press(b.form, b.drawing.toClient(targetX, targetY), {pointerX, pointerY},
                    static_cast<std::uint64_t>(timeMs < 0 ? 0 : timeMs));
 }
 
 // Its release: 1 when it completes a click on a card (box_Click has run), else 0.
-PORUKANE_EXPORT int porukane_release(double clientX, double clientY) {
+PORUKANE_EXPORT int porukane_release(double targetX, double targetY) {
     Board& b = board();
-    const std::optional<int> card = b.clicks.release(b.form, {clientX, clientY});
+    const std::optional<int> card = b.clicks.release(b.form, b.drawing.toClient(targetX, targetY));
     if (!card) return 0;
     box_Click(b.form, static_cast<std::int16_t>(*card));
     return 1;
 }
 
-// What to draw: the rows that changed since the last call, as a mask (bit k for row k; the text
-// rows also when their text changed). porukane_looks() then holds the rows now,
-// porukane_looks_before() the rows as they were at the last call.
-PORUKANE_EXPORT std::uint32_t porukane_changes() {
+// What to draw since the last frame, as the table: the header, the regions, the draws (the fields
+// porukane_page_constants names). Valid until the next call.
+PORUKANE_EXPORT const std::int32_t* porukane_frame() {
     Board& b = board();
-    b.looksBefore = b.looks;
-    readLooks(b.form, b.looks);
-    std::uint32_t mask = 0;
-    for (int k = 0; k < kLookCount; ++k) {
-        if (std::memcmp(&b.looks[k * kLookFields], &b.looksBefore[k * kLookFields],
-                        kLookFields * sizeof(std::int32_t)) != 0)
-            mask |= 1u << k;
+    const Frame& f = b.drawing.frame(b.form);
+    const int regions = static_cast<int>(f.regions.size());
+    const int draws = static_cast<int>(f.draws.size());
+    b.table.assign(header::kSize + regions * region::kSize + draws * draw::kSize, 0);
+    std::int32_t* row = b.table.data();
+    row[header::regions] = regions;
+    row[header::draws] = draws;
+    for (int role = 0; role < 2; ++role) {
+        if (f.texts[role] == b.texts[role]) continue;
+        b.texts[role] = f.texts[role];
+        row[header::textsChanged] |= 1 << role;
     }
-    if (b.form.Label.text != b.labelText) {
-        b.labelText = b.form.Label.text;
-        mask |= 1u << kLabelLook;
+    row += header::kSize;
+    for (const Region& r : f.regions) {
+        putRect(row, region::x, r.rect);
+        row[region::firstDraw] = r.firstDraw;
+        row[region::drawCount] = r.drawCount;
+        row += region::kSize;
     }
-    if (b.form.SCORE.text != b.scoreText) {
-        b.scoreText = b.form.SCORE.text;
-        mask |= 1u << kScoreLook;
+    for (const Draw& d : f.draws) {
+        row[draw::kind] = static_cast<std::int32_t>(d.kind);
+        row[draw::picture] = static_cast<std::int32_t>(d.picture);
+        row[draw::colour] = rgb(d.colour);
+        putRect(row, draw::sourceX, d.source);
+        putRect(row, draw::x, d.rect);
+        row[draw::text] = static_cast<std::int32_t>(d.text);
+        const float points = static_cast<float>(d.points);
+        std::memcpy(&row[draw::points], &points, sizeof points);
+        row[draw::insetPx] = d.insetPx;
+        row[draw::centred] = d.centred;
+        row += draw::kSize;
     }
-    return mask;
+    return b.table.data();
 }
 
-PORUKANE_EXPORT const std::int32_t* porukane_looks() {
-    return board().looks.data();
-}
-
-PORUKANE_EXPORT const std::int32_t* porukane_looks_before() {
-    return board().looksBefore.data();
-}
-
-// The text of a text row (the Label or the score box), UTF-8.
-PORUKANE_EXPORT const char* porukane_text(int look) {
+// The text of a role (the label or the score box, by TextRole), UTF-8, as it is now: the first
+// frame's texts before it, then the frame's whenever its table says they changed.
+PORUKANE_EXPORT const char* porukane_text(int role) {
     const BoardWindow& form = board().form;
-    return (look == kLabelLook ? form.Label.text : form.SCORE.text).c_str();
+    return (role == static_cast<int>(TextRole::Score) ? form.SCORE.text : form.Label.text).c_str();
 }
 
-// The board state for tests and figures: the score, the board state, the ticks delivered, and
-// each card's picture and place in client pixels. JSON, valid until the next call.
+// What the page needs to know of the core, as JSON: the board's size, the site's pictures by the
+// core's numbering and those the first frame waits for, the texts' face, the table's fields, the
+// draws' kinds and the texts' roles. The build writes it into the site as board-constants.js.
+PORUKANE_EXPORT const char* porukane_page_constants() {
+    static Json json;
+    json.clear();
+    json.raw("{");
+    json.field("board");
+    json.raw("{");
+    json.field("width");
+    json.number(kClientWidthPx);
+    json.field("height");
+    json.number(kClientHeightPx);
+    json.raw("}");
+    json.field("pictures");
+    json.raw("{");
+    json.field("files");
+    json.raw("[");
+    for (int p = 0; p < kPictureCount; ++p) {
+        if (p) json.raw(",");
+        if (kPictureFiles[p])
+            json.string(kPictureFiles[p]);
+        else
+            json.raw("null");
+    }
+    json.raw("]");
+    json.field("first");
+    json.raw("[");
+    for (std::size_t k = 0; k < kFirstFramePictures.size(); ++k) {
+        if (k) json.raw(",");
+        json.number(static_cast<int>(kFirstFramePictures[k]));
+    }
+    json.raw("]}");
+    json.field("face");
+    json.raw("{");
+    json.field("file");
+    json.string(kFaceFile);
+    json.field("family");
+    json.string(kFaceFamily);
+    json.raw("}");
+    json.field("table");
+    json.raw("{");
+    json.fields("header", header::kNames);
+    json.fields("region", region::kNames);
+    json.fields("draw", draw::kNames);
+    json.raw("}");
+    json.field("drawKinds");
+    json.raw("{");
+    json.field("fill");
+    json.number(static_cast<int>(DrawKind::Fill));
+    json.field("picture");
+    json.number(static_cast<int>(DrawKind::Picture));
+    json.field("text");
+    json.number(static_cast<int>(DrawKind::Text));
+    json.raw("}");
+    json.field("textRoles");
+    json.raw("{");
+    json.field("label");
+    json.number(static_cast<int>(TextRole::Label));
+    json.field("score");
+    json.number(static_cast<int>(TextRole::Score));
+    json.raw("}}");
+    return json.text();
+}
+
+// --- For tests and figures only -------------------------------------------------------------
+// The board state that the page's test contract (test-contract.js) hands out: the score, the
+// board state, the ticks delivered, and each card's picture and place in client pixels. JSON,
+// valid until the next call. The game itself never reads it.
 PORUKANE_EXPORT const char* porukane_board_state() {
     static Json json;
     const Board& b = board();
@@ -244,33 +348,23 @@ PORUKANE_EXPORT const char* porukane_board_state() {
     json.clear();
     json.raw("{");
     json.field("score");
-    json.raw("\"");
-    json.raw(form.SCORE.text.c_str());  // digits and a minus sign: nothing to escape
-    json.raw("\",");
+    json.string(form.SCORE.text.c_str());  // digits and a minus sign: nothing to escape
     json.field("scr");
     json.number(form.scr);
-    json.raw(",");
     json.field("flag");
     json.number(form.flag);
-    json.raw(",");
     json.field("sel1");
     json.number(form.sel1);
-    json.raw(",");
     json.field("sel2");
     json.number(form.sel2);
-    json.raw(",");
     json.field("banner");
     json.boolean(form.Clear.visible);
-    json.raw(",");
     json.field("ticks");
     json.number(static_cast<std::int64_t>(b.ticks));
-    json.raw(",");
     json.field("label");
     json.rect(elementRectPx(form.Label));
-    json.raw(",");
     json.field("scoreBox");
     json.rect(elementRectPx(form.SCORE));
-    json.raw(",");
     json.field("cards");
     json.raw("[");
     for (int i = 0; i < kCardCount; ++i) {
@@ -278,19 +372,16 @@ PORUKANE_EXPORT const char* porukane_board_state() {
         json.raw(i ? ",{" : "{");
         json.field("motif");
         json.number(motifOf(i));
-        json.raw(",");
         json.field("picture");
         json.number(static_cast<int>(card.picture));
-        json.raw(",");
         json.field("visible");
         json.boolean(card.visible);
-        json.raw(",");
         json.field("enabled");
         json.boolean(card.enabled);
-        json.raw(",");
         json.rectFields(elementRectPx(card));
         json.raw("}");
     }
     json.raw("]}");
     return json.text();
 }
+// --- (end of what is for tests and figures) --------------------------------------------------

@@ -1,0 +1,70 @@
+// The page's constants, taken from the core itself: runs core.wasm under node, asks it for them
+// (porukane_page_constants) and writes them as the module board-constants.js; fills them into
+// index.html too, with the files its head asks for at once and the page's modules to preload.
+//
+//   node web-constants.mjs CORE.wasm WEB_SOURCES OUT_DIR
+//
+// writes OUT_DIR/board-constants.js and OUT_DIR/index.html (from WEB_SOURCES/index.html):
+//   @BOARD_WIDTH@, @BOARD_HEIGHT@   the board's size
+//   @FIRST_FRAME_FILES@             the files the first frame needs, as a list: the runner's
+//                                   script and every module it imports, the core, the first
+//                                   frame's pictures and the texts' face
+//   <!-- @MODULE_PRELOADS@ -->      a modulepreload link for each module the page's script imports
+import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { basename, join } from 'node:path';
+
+const [core, sources, out] = process.argv.slice(2);
+if (!core || !sources || !out) {
+  console.error('usage: node web-constants.mjs CORE.wasm WEB_SOURCES OUT_DIR');
+  process.exit(2);
+}
+
+let memory = null;
+const { instance } = await WebAssembly.instantiate(readFileSync(core), {
+  porukane: { sound() {} },
+  env: { emscripten_notify_memory_growth() {} },
+  wasi_snapshot_preview1: { clock_time_get: () => 0, proc_exit(code) { throw new Error(`exit ${code}`); } },
+});
+const exports = instance.exports;
+memory = exports.memory;
+exports._initialize();
+const at = exports.porukane_page_constants();
+const bytes = new Uint8Array(memory.buffer, at);
+const constants = JSON.parse(new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0))));
+
+// The modules a module imports, the module itself first: its static imports of files beside it.
+function modulesOf(file, seen = new Set()) {
+  if (seen.has(file)) return seen;
+  seen.add(file);
+  const text = readFileSync(join(sources, file), 'utf8');
+  for (const [, name] of text.matchAll(/^\s*(?:import|export)\s[^'"]*?from\s+'\.\/([\w.-]+\.js)';/gm)) {
+    if (name !== 'board-constants.js') modulesOf(name, seen);
+    else seen.add(name);
+  }
+  return seen;
+}
+
+const { board, pictures, face } = constants;
+const firstFrame = [...modulesOf('runner.js'), basename(core), ...pictures.first.map((n) => pictures.files[n]), face.file];
+const preloads = [...modulesOf('porukane.js')].slice(1)
+  .map((name) => `<link rel="modulepreload" href="${name}">`).join('\n');
+
+let html = readFileSync(join(sources, 'index.html'), 'utf8');
+for (const [slot, value] of [['@BOARD_WIDTH@', board.width], ['@BOARD_HEIGHT@', board.height],
+  ['@FIRST_FRAME_FILES@', JSON.stringify(firstFrame)], ['<!-- @MODULE_PRELOADS@ -->', preloads]]) {
+  if (!html.includes(slot)) throw new Error(`index.html has no ${slot}`);
+  html = html.replaceAll(slot, String(value));
+}
+
+const module = [
+  '// Made by the build from core.wasm (scripts/lib/web-constants.mjs): what the page needs to know',
+  '// of the core. Not to be edited: web_core.cpp says it.',
+  ...Object.entries(constants).map(([name, value]) => `export const ${name} = Object.freeze(${JSON.stringify(value)});`),
+  '',
+].join('\n');
+
+mkdirSync(out, { recursive: true });
+for (const [name, text] of [['board-constants.js', module], ['index.html', html]]) {
+  writeFileSync(join(out, `${name}.new`), text);
+  renameSync(join(out, `${name}.new`), join(out, name));
+}
