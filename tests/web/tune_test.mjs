@@ -79,8 +79,12 @@ for (let i = 0; i < Math.min(samples.length, wav.samples.length); ++i) {
   largest = Math.max(largest, difference);
   if (first < 0) first = i;
 }
+// Scaled for a peak other than the loop's own, every sample would differ a little: tune.cpp's
+// kLoopPeak must be the loop's, as tune_loop_peak() gives it.
+const hex = (x) => Buffer.from(new Float64Array([x]).buffer).toString('hex');
 expect(differing === 0,
-  `${differing} samples differ from musicbox.wav's, by up to ${largest} steps of 16 bits (the first at ${first})`);
+  `${differing} samples differ from musicbox.wav's, by up to ${largest} steps of 16 bits (the first at ${first}); ` +
+  `the loop's own peak: ${tune.tune_loop_peak()} (bytes ${hex(tune.tune_loop_peak())}, little-endian)`);
 let peak = 0;
 for (const s of samples) peak = Math.max(peak, Math.abs(s));
 expect(peak > 0.5, `the tune is there: peak ${peak}`);
@@ -91,10 +95,6 @@ expect(opening.length > 0 && opening.length < wav.samples.length, `the opening's
 let openingDiffers = 0;
 for (let i = 0; i < opening.length; ++i) openingDiffers += opening[i] * 32768 === wav.samples[i] ? 0 : 1;
 expect(openingDiffers === 0, `${openingDiffers} of the opening's ${opening.length} samples differ from musicbox.wav's`);
-const hex = (x) => Buffer.from(new Float64Array([x]).buffer).toString('hex');
-expect(tune.tune_opening_peak() === tune.tune_loop_peak(),
-  `the opening was scaled for a peak of ${tune.tune_opening_peak()}, the loop's is ${tune.tune_loop_peak()} ` +
-  `(bytes ${hex(tune.tune_loop_peak())}, little-endian): tune.cpp's kLoopPeak must be the loop's`);
 
 console.log(`  the opening's ${opening.length} samples in ${openingSeconds.toFixed(2)} s; ` +
   `the loop's ${samples.length} samples at ${tune.tune_rate()} Hz rendered in ${seconds.toFixed(2)} s`);

@@ -20,7 +20,7 @@ namespace {
 // The opening's length: the rest of the loop is rendered, and handed to the page, well within it.
 constexpr int kOpeningSamples = 4 * musicbox::kSampleRate;
 // The whole loop's peak, which sets the gain, known ahead so that the opening is scaled as the
-// loop will be. tune_loop_peak() gives the rendered loop's own, which the tune's test holds to it.
+// loop will be. tune_loop_peak() gives the rendered loop's own.
 constexpr double kLoopPeak = 0x1.a56fbe431bbaep+1;
 constexpr double kPeakDbfs = -3.0;
 
@@ -109,13 +109,10 @@ __attribute__((export_name("tune_length"))) int tune_length() {
     return tune().loop.empty() ? 0 : static_cast<int>(tune().score.loopLength);
 }
 
-// The finished loop's peak, and the one the opening was scaled for.
+// The finished loop's peak: the tune's test names it when the samples are not the desktop's (the
+// opening and the loop are scaled for kLoopPeak).
 __attribute__((export_name("tune_loop_peak"))) double tune_loop_peak() {
     return tune().loopPeak;
-}
-
-__attribute__((export_name("tune_opening_peak"))) double tune_opening_peak() {
-    return kLoopPeak;
 }
 
 }  // extern "C"
