@@ -1,15 +1,14 @@
 // The page's constants, taken from the core itself: runs core.wasm under node, asks it for them
 // (porukane_page_constants) and writes them as the module board-constants.js; fills them into
-// index.html too, with the files its head asks for at once and the page's modules to preload.
+// index.html too, with the files its head asks for at once.
 //
 //   node web-constants.mjs CORE.wasm WEB_SOURCES OUT_DIR
 //
 // writes OUT_DIR/board-constants.js and OUT_DIR/index.html (from WEB_SOURCES/index.html):
 //   @BOARD_WIDTH@, @BOARD_HEIGHT@   the board's size
 //   @FIRST_FRAME_FILES@             the files the first frame needs, as a list: the runner's
-//                                   script and every module it imports, the core, the first
-//                                   frame's pictures and the texts' face
-//   <!-- @MODULE_PRELOADS@ -->      a modulepreload link for each module the page's script imports
+//                                   script (the build bundles its modules into it), the core, the
+//                                   first frame's pictures and the texts' face
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 
@@ -32,26 +31,12 @@ const at = exports.porukane_page_constants();
 const bytes = new Uint8Array(memory.buffer, at);
 const constants = JSON.parse(new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0))));
 
-// The modules a module imports, the module itself first: its static imports of files beside it.
-function modulesOf(file, seen = new Set()) {
-  if (seen.has(file)) return seen;
-  seen.add(file);
-  const text = readFileSync(join(sources, file), 'utf8');
-  for (const [, name] of text.matchAll(/^\s*(?:import|export)\s[^'"]*?from\s+'\.\/([\w.-]+\.js)';/gm)) {
-    if (name !== 'board-constants.js') modulesOf(name, seen);
-    else seen.add(name);
-  }
-  return seen;
-}
-
 const { board, pictures, face } = constants;
-const firstFrame = [...modulesOf('runner.js'), basename(core), ...pictures.first.map((n) => pictures.files[n]), face.file];
-const preloads = [...modulesOf('porukane.js')].slice(1)
-  .map((name) => `<link rel="modulepreload" href="${name}">`).join('\n');
+const firstFrame = ['runner.js', basename(core), ...pictures.first.map((n) => pictures.files[n]), face.file];
 
 let html = readFileSync(join(sources, 'index.html'), 'utf8');
 for (const [slot, value] of [['@BOARD_WIDTH@', board.width], ['@BOARD_HEIGHT@', board.height],
-  ['@FIRST_FRAME_FILES@', JSON.stringify(firstFrame)], ['<!-- @MODULE_PRELOADS@ -->', preloads]]) {
+  ['@FIRST_FRAME_FILES@', JSON.stringify(firstFrame)]]) {
   if (!html.includes(slot)) throw new Error(`index.html has no ${slot}`);
   html = html.replaceAll(slot, String(value));
 }

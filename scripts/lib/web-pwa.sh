@@ -6,9 +6,8 @@
 # It adds to SITE:
 #   tune.wasm              the music-box synthesiser on its own, built by CMake beside core.wasm
 #                          (in OBJECTS): the page renders the desktop's musicbox.wav, sample for
-#                          sample
-#   sound.js               plays it looped through Web Audio (window.porukaneSound)
-#   tune-worker.js         renders it in a worker once the board is drawn
+#                          sample, in tune-worker.js, and plays it with sound.js (build-web puts
+#                          those two in)
 #   manifest.webmanifest   the installed app: name, the star, landscape, colours
 #   icon-192.png, icon-512.png   the star, drawn at those sizes by tools/artwork
 #   sw.js                  the service worker, written last: the list of every file of the site
@@ -22,7 +21,7 @@ web_pwa() {
   local root=$1 objects=$2 site=$3
   local web=$root/src/platform/web
 
-  cp "$objects/tune.wasm" "$web/sound.js" "$web/tune-worker.js" "$web/manifest.webmanifest" "$site/"
+  cp "$objects/tune.wasm" "$web/manifest.webmanifest" "$site/"
   cp "$root/assets/icon-192.png" "$root/assets/icon-512.png" "$site/"
   web_pwa_seal "$root" "$site"
 }

@@ -8,7 +8,8 @@ import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import {
-  boardDrawn, boardState, kCardBack, musicAtTheOutput, pressCard, until, untilState, withBoardState,
+  boardDrawn, boardState, kCardBack, musicAtTheOutput, musicStates, pressCard, stopMusic, until, untilState,
+  withBoardState,
 } from './lib/board.mjs';
 import { expectNoProblems, launchChromium } from './lib/browsers.mjs';
 import { checks, expect, sleep } from './lib/checks.mjs';
@@ -214,11 +215,7 @@ await check('music: waits for the first click, then plays looped, and stops for 
     await sleep(1500);
     const before = [(await boardState(tab)).music, await tab.run(() => window.porukaneLevel())];
     expect(before[0] === 'waiting' && before[1] === 0, `before any click: ${before}`);
-    const events = tab.run(() => {
-      const seen = [];
-      window.addEventListener('porukane-sound', () => seen.push(window.porukaneSound.state));
-      return new Promise((resolve) => { window.porukaneSoundEvents = () => resolve(seen); });
-    });
+    const statesBefore = (await musicStates(tab)).length;
     await clickACard(tab);
     await musicPlays(tab);
     // One loop of the desktop's tune (musicbox.wav: 44.1 kHz, 1,512,000 samples), end to start;
@@ -232,15 +229,15 @@ await check('music: waits for the first click, then plays looped, and stops for 
     expect(JSON.stringify(loops) === '[[true,44100,1512000,1,0,true]]', `the looped sources: ${JSON.stringify(loops)}`);
     expect(others.length === 0 || JSON.stringify(others) === '[[false,44100,176400,1,0,false]]',
       `the sources before the loop: ${JSON.stringify(others)}`);
-    await tab.run(() => window.porukaneSound.stop());
+    await stopMusic(tab);
     await until(tab, 'silence', () => window.porukaneLevel() === 0, 5000);
     // Neither a later activation nor a late render brings it back.
     await clickACard(tab);
     await sleep(1000);
-    const after = await tab.run(() => [window.porukaneSound.state, window.porukaneLevel()]);
+    const after = [(await boardState(tab)).music, await tab.run(() => window.porukaneLevel())];
     expect(after[0] === 'stopped' && after[1] === 0, `after the stop: ${after}`);
-    await tab.run(() => window.porukaneSoundEvents());
-    expect(JSON.stringify(await events) === '["playing","stopped"]', `state events: ${JSON.stringify(await events)}`);
+    const events = (await musicStates(tab)).slice(statesBefore);
+    expect(JSON.stringify(events) === '["playing","stopped"]', `state events: ${JSON.stringify(events)}`);
     await expectNoProblems(tab);
   });
 });

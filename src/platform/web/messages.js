@@ -22,7 +22,7 @@ export const toPage = Object.freeze({
   sound: 'sound',      // { play }: the core's music call
   text: 'text',        // { role, value, points }: a text for the page to render (no fonts in workers)
   face: 'face',        // { bytes }: the face handed back, where the page renders the texts
-  turned: 'turned',    // { event, shownAt }: a click's frame, on the wall clock
+  turned: 'turned',    // { event, shownAt }: a click's frame, on the wall clock (tests and figures)
   failed: 'failed',    // { what }: the game cannot go on
   state: 'state',      // { json }: the board state (tests and figures)
   snapshot: 'snapshot',  // { id, json, width, height, pixels } (tests and figures)

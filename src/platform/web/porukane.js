@@ -1,20 +1,18 @@
 // The page's front end: hands the runner (runner.js) the canvas, the core and the pictures,
-// hands it the player's presses, places the music's hint, passes the core's music calls to
-// porukaneSound (sound.js), and says so in one line when the game cannot be loaded. Its own
-// thread stays free for taps: each message and event is a small task, the work is the runner's.
+// hands it the player's presses, places the music's hint, passes the core's music calls to the
+// music (sound.js), and says so in one line when the game cannot be loaded. Its own thread stays
+// free for taps: each message and event is a small task, the work is the runner's.
 //
-//   window.porukaneBoardState()   the board as the core sees it (score, picks, ticks delivered,
-//                                 each card's picture and place in the canvas's pixels) and the
-//                                 music's state; null until the board is drawn. Read
-//                                 again within 2 s, it is at most a frame old; the first
-//                                 read after a quiet spell may be up to 16 frames old
-//   window.porukaneSnapshot()     a promise of the board state and the canvas's pixels of one
-//                                 frame: { state, width, height, pixels } (RGBA)
-//   performance.mark('board-drawn')  set when the first frame of the board with its cards is shown
-//   performance.measure('tap-to-frame')  from a click's release to the runner's frame showing it
+// index.html's head asks for the first frame's files at once and calls start() with them. The
+// page offers tests and figures what test-contract.js lists, and nothing else.
+//
+//   start(early)   early: { fetches: { file: a fetch's promise }, runner: the runner's worker
+//                  or null, runnerFailed, ready: a promise of the head's requests all made }
+//   boardDrawn     a promise: resolved once the first frame of the board with its cards is shown
 
 import { board, face, pictures } from './board-constants.js';
-import { toPage, toRunner } from './messages.js';
+import { toPage, toRunner, toTune } from './messages.js';
+import { pageContract } from './test-contract.js';
 import { loadFace, renderText } from './texts.js';
 
 const kWidth = board.width;
@@ -23,19 +21,22 @@ const kHeight = board.height;
 const kHintLinePx = 22;
 const kHintSidePx = 96;
 
-const early = window.porukaneEarly || (window.porukaneEarly = { fetches: {}, runner: null });
+let early = { fetches: {}, runner: null };
+let shown = null;
+export const boardDrawn = new Promise((resolve) => { shown = resolve; });
 const stage = document.getElementById('stage');
 const canvas = document.getElementById('canvas');
 const hint = document.getElementById('sound');
 let port = null;
 let worker = null;
-let boardJson = null;
 let gone = false;
+let sound = null;  // the music (sound.js), once loaded
 let drawn = false;
 
 function say(text) {
   if (gone) return;
   gone = true;
+  contract.gone();
   if (worker) worker.terminate();
   const line = document.createElement('p');
   line.className = 'line';
@@ -88,7 +89,6 @@ const kHintLines = {
 let hintShown = true;  // the loading line
 let hintAsked = '';
 function placeHint() {
-  const sound = window.porukaneSound;
   const want = drawn && !gone && !!sound && sound.state === 'waiting';
   if (want) {
     const touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
@@ -123,7 +123,6 @@ function placeHint() {
   }
 }
 window.addEventListener('resize', placeHint);
-window.addEventListener('porukane-sound', placeHint);
 
 // The first layout of new text in the page's face is slow on a slow phone (the shaping, the
 // glyphs' outlines: 40-100 ms for the hint at a 4x slower CPU), and later ones of the same text
@@ -151,7 +150,6 @@ function warmHint() {
 // The start of play's music call waits for the board to be drawn, as on the desktop.
 let soundWanted = null;
 function applySound() {
-  const sound = window.porukaneSound;
   if (soundWanted === null || !sound || !drawn) return;
   if (soundWanted) sound.play();
   else sound.stop();
@@ -159,9 +157,15 @@ function applySound() {
   placeHint();
 }
 // The music's script, asked for at once; it renders the tune once the board is drawn.
-import('./sound.js').then(applySound, () => {});
+import('./sound.js').then((loaded) => {
+  sound = loaded.sound;
+  sound.addEventListener('change', placeHint);
+  contract.soundLoaded(sound);
+  if (drawn) sound.drawn(tuneWorker);
+  applySound();
+}, () => {});
 function unlock() {
-  if (window.porukaneSound) window.porukaneSound.unlock();
+  if (sound) sound.unlock();
 }
 // Of the activations, the release of a press (the pointer's or the mouse's), once the release has
 // gone to the runner: making the audio context can hold the page's thread a while, and the card
@@ -211,14 +215,12 @@ function renderHere(value, points, colour) {
 }
 
 // --- The runner's messages: each a small task -------------------------------------------------
-const snapshots = new Map();
-let nextSnapshot = 0;
+// What tests and figures read, answered from the runner's messages of their own.
+const contract = pageContract(post);
 function heard(event) {
   const m = event.data;
-  if (gone) return;
-  if (m.type === toPage.state) {
-    boardJson = m.json;
-  } else if (m.type === toPage.sound) {
+  if (gone || contract.heard(m)) return;
+  if (m.type === toPage.sound) {
     soundWanted = !!m.play;
     applySound();
   } else if (m.type === toPage.face) {
@@ -230,46 +232,19 @@ function heard(event) {
     });
   } else if (m.type === toPage.drawn) {
     drawn = true;
-    performance.mark('board-drawn');
+    contract.drawn();
+    shown();
     // The rest in tasks of their own: a tap in between is answered at once. The tune's render
     // after the hint's placing (it takes a core of a small machine for a while).
     setTimeout(applySound, 0);
     setTimeout(placeHint, 0);
     setTimeout(() => {
-      if (window.porukaneSound) window.porukaneSound.drawn();
+      if (sound) sound.drawn(tuneWorker);
     }, 0);
-  } else if (m.type === toPage.turned) {
-    const shown = m.shownAt - performance.timeOrigin;
-    if (shown >= m.event) performance.measure('tap-to-frame', { start: m.event, end: shown });
-  } else if (m.type === toPage.snapshot) {
-    const done = snapshots.get(m.id);
-    snapshots.delete(m.id);
-    const state = JSON.parse(m.json);
-    state.music = window.porukaneSound ? window.porukaneSound.state : 'silent';
-    if (done) done({ state, width: m.width, height: m.height, pixels: m.pixels });
   } else if (m.type === toPage.failed) {
     cannotLoad();
   }
 }
-
-// Reading the state asks the runner for a fresh one each frame for a while.
-let lastWatch = -Infinity;
-window.porukaneBoardState = () => {
-  if (performance.now() - lastWatch > 250) {
-    lastWatch = performance.now();
-    post({ type: toRunner.watch });
-  }
-  if (!boardJson || gone) return null;
-  const state = JSON.parse(boardJson);
-  state.music = window.porukaneSound ? window.porukaneSound.state : 'silent';
-  return state;
-};
-
-window.porukaneSnapshot = () => new Promise((resolve) => {
-  const id = ++nextSnapshot;
-  snapshots.set(id, resolve);
-  post({ type: toRunner.snapshot, id });
-});
 
 // --- The start ----------------------------------------------------------------------------------
 function begin() {
@@ -287,32 +262,42 @@ function begin() {
   // The music's worker, started now (its script is small, and a worker takes a while to start on a
   // slow phone), and the tune's bytes, asked for once the first frame's files have all arrived (the
   // network is free while the runner draws): the worker compiles them to render the tune once the
-  // board is drawn. sound.js takes it over from early.tune, a promise of the worker (null: none,
-  // silence).
+  // board is drawn. sound.js takes it over through tuneWorker().
   let tune = null;
   try {
     tune = new Worker(new URL('tune-worker.js', import.meta.url), { type: 'module' });
     tune.onerror = (e) => {
       e.preventDefault();
-      early.tuneFailed = true;  // sound.js reports it: silence
+      tuneFailed = true;  // sound.js hears it: silence
     };
   } catch (e) {
     tune = null;
   }
-  early.tune = Promise.all(arrived).then(() => {
+  tuneReady = Promise.all(arrived).then(() => {
     if (gone || !tune) {
       if (tune) tune.terminate();
       return null;
     }
     fetchFile('tune.wasm').then((response) => response.arrayBuffer())
-      .then((bytes) => tune.postMessage({ type: 'bytes', bytes }, [bytes]),
-        () => tune.postMessage({ type: 'bytes', bytes: null }));
+      .then((bytes) => tune.postMessage({ type: toTune.bytes, bytes }, [bytes]),
+        () => tune.postMessage({ type: toTune.bytes, bytes: null }));
     return tune;
   });
   warmHint();
 }
 
-function start() {
+// The tune's worker for sound.js: a promise of it, or of null where there is none or it failed.
+let tuneReady = Promise.resolve(null);
+let tuneFailed = false;
+function tuneWorker() {
+  return tuneReady.then((tune) => {
+    if (!tune || !tuneFailed) return tune;
+    tune.terminate();
+    return null;
+  });
+}
+
+function go() {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     say('このブラウザでは遊べません (WebAssembly がありません) · This browser cannot run the game: it has no WebAssembly');
     return;
@@ -350,6 +335,10 @@ function start() {
   }).catch(cannotLoad);
 }
 
-// Once the page's head has asked for what the first frame needs; in a task of its own, apart from
-// this script's evaluation and the head's last request.
-(early.ready || Promise.resolve()).then(() => setTimeout(start, 0));
+// Called by the page's head with what it asked for at once; the rest begins once it has asked for
+// all of it, in a task of its own, apart from this script's evaluation and the head's last
+// request.
+export function start(asked) {
+  early = asked;
+  (early.ready || Promise.resolve()).then(() => setTimeout(go, 0));
+}

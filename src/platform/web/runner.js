@@ -26,7 +26,6 @@ class Runner {
     this.visible = true;
     this.looping = false;
     this.failed = false;
-    this.clickedAt = null;        // the event time of a click not yet shown, on the page's clock
     // The texts are rendered here where the engine has fonts in workers, or on the page when it
     // runs there; else (WebKit's workers) the page renders them.
     this.textsHere = textsHere();
@@ -112,11 +111,6 @@ class Runner {
       setTimeout(() => this.fetchLaterPictures(), 0);
     }
     this.contract.frame(now, first, ticks, drew);
-    if (this.clickedAt !== null && drew) {
-      // The frame that shows the click, on the wall clock: the page puts it on its own.
-      this.send({ type: toPage.turned, event: this.clickedAt, shownAt: performance.timeOrigin + performance.now() });
-      this.clickedAt = null;
-    }
     frameSoon(this.frame);
   }
 
@@ -170,10 +164,7 @@ class Runner {
         if (this.drawnOnce) this.core.press(m.x, m.y, m.px, m.py, m.t);
         break;
       case toRunner.release:
-        if (this.drawnOnce && this.core.release(m.x, m.y)) {
-          this.clickedAt = m.t;
-          this.contract.clicked();
-        }
+        if (this.drawnOnce && this.core.release(m.x, m.y)) this.contract.clicked(m.t);
         break;
       case toRunner.place:
         this.canvas.width = m.width;

@@ -1,13 +1,14 @@
 // The page's music: the desktop's music-box tune, synthesised by the same synthesiser (tune.wasm)
-// in its worker (tune-worker.js) and looped through Web Audio. porukane.js imports it.
+// in its worker (tune-worker.js) and looped through Web Audio. porukane.js imports it:
 //
-//   porukaneSound.play()    the handlers' looped start: held until the browser allows audio
-//   porukaneSound.stop()    the banner's stop: the music does not come back
-//   porukaneSound.unlock()  called by the front end inside the player's activations (keydown,
-//                           a press's release, touchend): browsers let audio start only there
-//   porukaneSound.drawn()   the board's first frame is drawn: the tune is rendered now
-//   porukaneSound.state     "waiting", "playing", "stopped" or "silent"; a 'porukane-sound' event
-//                           on window tells each change
+//   sound.play()    the handlers' looped start: held until the browser allows audio
+//   sound.stop()    the banner's stop: the music does not come back
+//   sound.unlock()  called by the front end inside the player's activations (keydown, a press's
+//                   release, touchend): browsers let audio start only there
+//   sound.drawn(tuneWorker)  the board's first frame is drawn: the tune is rendered now, by the
+//                   worker tuneWorker() resolves to (null: none, silence)
+//   sound.state     "waiting", "playing", "stopped" or "silent"; a 'change' event on sound tells
+//                   each change
 //   performance.mark('tune-ready')   the loop's opening is rendered and in an AudioBuffer: the
 //                                    music can start, the rest of the loop following it
 //   performance.mark('loop-ready')   the whole loop is in an AudioBuffer
@@ -19,6 +20,7 @@
 // rendered first, on their own: a tap that comes before the rest starts them, and the whole loop
 // takes over where they end. A tune that is missing or broken, or a browser without Web Audio, is
 // silence; the game plays on.
+import { toTune, tuneParts } from './messages.js';
 
 // The copy into an AudioBuffer goes in steps of kCopyStep samples, as many in one task as fit
 // in kCopyMs: the first writes into its new memory cost about 25 ms a megabyte on a 4x slower
@@ -44,7 +46,7 @@ let drawnYet = false; // the board is drawn: the tune is asked for, once
 function setState(next) {
   if (next === state) return;
   state = next;
-  window.dispatchEvent(new Event('porukane-sound'));
+  sound.dispatchEvent(new Event('change'));
 }
 
 function started() {
@@ -111,12 +113,10 @@ function fail() {
 }
 
 // The tune: rendered by the worker the page started (porukane.js), the opening first.
-function load() {
+function load(tuneWorker) {
   if (broken) return;
-  const early = window.porukaneEarly || {};
-  Promise.resolve(early.tune).then((worker) => {
-    if (!worker || early.tuneFailed) {
-      if (worker) worker.terminate();
+  tuneWorker().then((worker) => {
+    if (!worker) {
       fail();
       return;
     }
@@ -127,7 +127,7 @@ function load() {
         fail();
         return;
       }
-      if (part.part === 'loop') worker.terminate();
+      if (part.part === tuneParts.loop) worker.terminate();
       rendered[part.part] = part;
       fill();
     };
@@ -136,7 +136,7 @@ function load() {
       worker.terminate();
       fail();
     };
-    worker.postMessage({ type: 'render' });
+    worker.postMessage({ type: toTune.render });
   }, fail);
 }
 
@@ -159,7 +159,7 @@ function soon(f) {
 // context wait for it.
 function fill() {
   if (filling || broken) return;
-  const name = rendered.opening ? 'opening' : rendered.loop ? 'loop' : null;
+  const name = rendered.opening ? tuneParts.opening : rendered.loop ? tuneParts.loop : null;
   if (!name) return;
   const { rate, samples } = rendered[name];
   let target = null;
@@ -193,7 +193,7 @@ function fill() {
     }
     delete rendered[name];
     filling = false;
-    if (name === 'opening') {
+    if (name === tuneParts.opening) {
       opening = target;
       performance.mark('tune-ready');
     } else {
@@ -222,7 +222,8 @@ function makeContext() {
   fill();
 }
 
-window.porukaneSound = {
+// The music, as porukane.js drives it; an EventTarget for its 'change' events.
+export const sound = Object.assign(new EventTarget(), {
   play() {
     wanted = true;
     update();
@@ -251,16 +252,14 @@ window.porukaneSound = {
     update();
   },
   // The board is drawn: the tune is rendered now, whether or not anyone has tapped yet.
-  drawn() {
+  drawn(tuneWorker) {
     if (drawnYet) return;
     drawnYet = true;
-    load();
+    load(tuneWorker);
     setTimeout(startOutput, 0);
   },
-  get state() {
-    return state;
-  },
-};
+});
+Object.defineProperty(sound, 'state', { get: () => state });
 
 // Chromium's first audio context waits, on the page's thread, for the browser's audio output to
 // start: 430 ms at a 4x slower CPU on a machine without a sound card, 28 ms once it has started.
@@ -273,6 +272,3 @@ function startOutput() {
   const devices = navigator.mediaDevices;
   if (devices && typeof devices.enumerateDevices === 'function') devices.enumerateDevices().catch(() => {});
 }
-
-// Loaded after the board was drawn (porukane.js tells the board's drawing from then on).
-if (performance.getEntriesByName('board-drawn', 'mark').length > 0) window.porukaneSound.drawn();

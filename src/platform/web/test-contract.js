@@ -1,20 +1,21 @@
 // What the page offers tests and figures, and nothing else: the game's own code never reads it.
-// Its runner half answers the page half's messages (watch, snapshot); its page half is one
-// documented object on window:
+// Its runner half answers the page half's messages; its page half is one documented object on
+// window, window.porukaneTest:
 //
-//   window.porukaneTest.boardState()  the board as the core sees it: score, scr, flag, sel1, sel2,
-//                                     banner, ticks (delivered so far), label and scoreBox
-//                                     ({ x, y, w, h }), cards [{ motif, picture, visible, enabled,
-//                                     x, y, w, h }] in the board's own pixels, and music (the
-//                                     music's state: "waiting", "playing", "stopped" or
-//                                     "silent"); null until the board is drawn. Read again within
-//                                     2 s, it is at most a frame old; the first read after a quiet
-//                                     spell may be up to 16 frames old
-//   window.porukaneTest.snapshot()    a promise of one frame's board state and the canvas's
-//                                     pixels: { state, width, height, pixels } (RGBA)
+//   boardState()  the board as the core sees it: score, scr, flag, sel1, sel2, banner, ticks
+//                 (delivered so far), label and scoreBox ({ x, y, w, h }), cards [{ motif,
+//                 picture, visible, enabled, x, y, w, h }] in the board's own pixels, and music
+//                 (the music's state: "waiting", "playing", "stopped" or "silent"); null until
+//                 the board is drawn. Read again within 2 s, it is at most a frame old; the first
+//                 read after a quiet spell may be up to 16 frames old
+//   snapshot()    a promise of one frame's board state and the canvas's pixels:
+//                 { state, width, height, pixels } (RGBA)
+//   music()       the music's state as in boardState(), or null while sound.js has not loaded
+//   musicStates   each state the music took, in order, since sound.js loaded
+//   stopMusic()   stops the music as the banner does, without playing the board through
 //
-// and, on the performance timeline, the marks 'board-drawn' (the first frame of the board with
-// its cards is shown) and the measure 'tap-to-frame' (from a click's release to the runner's frame
+// and, on the performance timeline, the mark 'board-drawn' (the first frame of the board with its
+// cards is shown) and the measure 'tap-to-frame' (from a click's release to the runner's frame
 // showing it).
 import { toPage, toRunner } from './messages.js';
 
@@ -30,6 +31,7 @@ export function runnerContract(send, boardState, pixels) {
   let frames = 0;
   let snapshots = [];  // requests waiting for the next frame
   let drawn = false;
+  let clickedAt = null;  // the event time of a click not yet shown, on the page's clock
   const sendState = () => send({ type: toPage.state, json: boardState() });
   function sendSnapshots() {
     const json = boardState();
@@ -56,6 +58,11 @@ export function runnerContract(send, boardState, pixels) {
     },
     // After each frame: whether it was the first, ran ticks, drew.
     frame(now, first, ticks, drew) {
+      if (clickedAt !== null && drew) {
+        // The frame that shows the click, on the wall clock: the page puts it on its own.
+        send({ type: toPage.turned, event: clickedAt, shownAt: performance.timeOrigin + performance.now() });
+        clickedAt = null;
+      }
       if (first) {
         drawn = true;
         sendState();
@@ -65,7 +72,73 @@ export function runnerContract(send, boardState, pixels) {
         sendState();
       }
     },
-    // A click's card turned: the state goes at once.
-    clicked: sendState,
+    // A click's card turned (t: the release's event time, on the page's clock): the state goes
+    // at once, and the frame that shows it says when.
+    clicked(t) {
+      clickedAt = t;
+      sendState();
+    },
+  };
+}
+
+// The page's half. post(message): to the runner; music(): the music (sound.js) or null.
+export function pageContract(post) {
+  let boardJson = null;
+  let gone = false;
+  let sound = null;
+  const musicStates = [];
+  const snapshots = new Map();
+  let nextSnapshot = 0;
+  let lastWatch = -Infinity;
+  const music = () => (sound ? sound.state : null);
+  const withMusic = (json) => Object.assign(JSON.parse(json), { music: music() || 'silent' });
+  window.porukaneTest = Object.freeze({
+    // Reading the state asks the runner for a fresh one each frame for a while.
+    boardState() {
+      if (performance.now() - lastWatch > 250) {
+        lastWatch = performance.now();
+        post({ type: toRunner.watch });
+      }
+      return boardJson && !gone ? withMusic(boardJson) : null;
+    },
+    snapshot: () => new Promise((resolve) => {
+      const id = ++nextSnapshot;
+      snapshots.set(id, resolve);
+      post({ type: toRunner.snapshot, id });
+    }),
+    music,
+    musicStates,
+    stopMusic() {
+      if (sound) sound.stop();
+    },
+  });
+  return {
+    // A runner's message of this half: true when it was one.
+    heard(m) {
+      if (m.type === toPage.state) {
+        boardJson = m.json;
+      } else if (m.type === toPage.snapshot) {
+        const done = snapshots.get(m.id);
+        snapshots.delete(m.id);
+        if (done) done({ state: withMusic(m.json), width: m.width, height: m.height, pixels: m.pixels });
+      } else if (m.type === toPage.turned) {
+        const shown = m.shownAt - performance.timeOrigin;
+        if (shown >= m.event) performance.measure('tap-to-frame', { start: m.event, end: shown });
+      } else {
+        return false;
+      }
+      return true;
+    },
+    drawn() {
+      performance.mark('board-drawn');
+    },
+    soundLoaded(loaded) {
+      sound = loaded;
+      sound.addEventListener('change', () => musicStates.push(sound.state));
+    },
+    // The game could not be loaded: no board state from now on.
+    gone() {
+      gone = true;
+    },
   };
 }

@@ -1,9 +1,9 @@
 // The music's worker. The page starts it as it starts, and hands it tune.wasm's bytes once the
 // first frame's files have arrived; it compiles them while the runner draws the board. Told to
 // render (the board is drawn), it sends back the loop's opening, then the whole loop, each as
-// { part: 'opening' | 'loop', rate, samples }; or null when it cannot.
-//   { type: 'bytes', bytes }   tune.wasm's bytes, or null when they could not be fetched
-//   { type: 'render' }         the board is drawn
+// { part, rate, samples }; or null when it cannot (the messages: messages.js).
+import { toTune, tuneParts } from './messages.js';
+
 const imports = {
   env: { emscripten_notify_memory_growth() {} },
   wasi_snapshot_preview1: { proc_exit(code) { throw new Error('exit ' + code); } },
@@ -26,14 +26,14 @@ function render() {
   compiled.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => {
     const tune = instance.exports;
     tune._initialize();
-    post(tune, 'opening', tune.tune_opening(), tune.tune_opening_length());
-    post(tune, 'loop', tune.tune_loop(), tune.tune_length());
+    post(tune, tuneParts.opening, tune.tune_opening(), tune.tune_opening_length());
+    post(tune, tuneParts.loop, tune.tune_loop(), tune.tune_length());
   }).catch(() => {
     self.postMessage(null);
   });
 }
 
 self.onmessage = (event) => {
-  if (event.data.type === 'bytes') arrived(event.data.bytes);
-  else if (event.data.type === 'render') render();
+  if (event.data.type === toTune.bytes) arrived(event.data.bytes);
+  else if (event.data.type === toTune.render) render();
 };

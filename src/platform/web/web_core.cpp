@@ -107,11 +107,30 @@ void putRect(std::int32_t* row, int at, const TargetRect& r) {
     row[at + 3] = r.h;
 }
 
-// A small JSON writer: enough for the page's constants and the board state for tests.
+// A small JSON writer: enough for the page's constants and the board state for tests, whose
+// numbers are all whole.
 class Json {
   public:
-    void raw(const char* s) { text_ += s; }
-    void number(std::int64_t v) { text_ += std::to_string(v); }
+    void raw(const char* s) {
+        while (*s && length_ + 1 < sizeof text_) text_[length_++] = *s++;
+        text_[length_] = 0;
+    }
+    void number(std::int64_t v) {
+        char digits[24];
+        int n = 0;
+        const bool negative = v < 0;
+        std::uint64_t u =
+            negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        do {
+            digits[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (negative) digits[n++] = '-';
+        char out[24];
+        for (int k = 0; k < n; ++k) out[k] = digits[n - 1 - k];
+        out[n] = 0;
+        raw(out);
+    }
     void boolean(bool b) { raw(b ? "true" : "false"); }
     // A string of plain characters: letters, digits, spaces, dots, dashes, nothing to escape.
     void string(const char* s) {
@@ -119,8 +138,9 @@ class Json {
         raw(s);
         raw("\"");
     }
+    // A field's name, after a comma unless it is the first of its object.
     void field(const char* name) {
-        if (!text_.empty() && text_.back() != '{' && text_.back() != '[') raw(",");
+        if (length_ > 0 && text_[length_ - 1] != '{' && text_[length_ - 1] != '[') raw(",");
         string(name);
         raw(":");
     }
@@ -153,11 +173,15 @@ class Json {
         rectFields(r);
         raw("}");
     }
-    void clear() { text_.clear(); }
-    const char* text() const { return text_.c_str(); }
+    void clear() {
+        length_ = 0;
+        text_[0] = 0;
+    }
+    const char* text() const { return text_; }
 
   private:
-    std::string text_;
+    char text_[4096];
+    std::size_t length_ = 0;
 };
 
 }  // namespace

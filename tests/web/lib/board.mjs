@@ -9,19 +9,17 @@ export const kHeight = 772;
 export const kCardBack = 2; // Picture::CardBack; motif m shows picture 3 + m
 
 // --- The page's test contract, read here and nowhere else ----------------------------------------
-// window.porukaneTest: boardState() (the board as the core sees it and the music's state; null
-// until the board is drawn) and snapshot() (a promise of { state, width, height, pixels }, the
-// board state and the canvas's RGBA pixels of one frame). Pages built before that object read the
-// same from window.porukaneBoardState() and window.porukaneSnapshot().
+// window.porukaneTest (src/platform/web/test-contract.js): boardState() (the board as the core
+// sees it and the music's state; null until the board is drawn), snapshot() (a promise of
+// { state, width, height, pixels }, the board state and the canvas's RGBA pixels of one frame),
+// musicStates (each state the music took) and stopMusic() (the banner's stop).
 export function pageBoardState() {
   const test = window.porukaneTest;
-  if (test && test.boardState) return test.boardState();
-  return typeof window.porukaneBoardState === 'function' ? window.porukaneBoardState() : null;
+  return test ? test.boardState() : null;
 }
 
 async function pageSnapshot() {
-  const test = window.porukaneTest;
-  const s = await (test && test.snapshot ? test.snapshot() : window.porukaneSnapshot());
+  const s = await window.porukaneTest.snapshot();
   let text = '';
   for (let at = 0; at < s.pixels.length; at += 32768) text += String.fromCharCode.apply(null, s.pixels.subarray(at, at + 32768));
   return { state: s.state, width: s.width, height: s.height, pixels: btoa(text) };
@@ -42,6 +40,10 @@ export async function boardState(tab) {
   tab.stateReadAt = Date.now();
   return tab.run(pageBoardState);
 }
+
+// The music's states so far, in order, and the music stopped as the banner stops it.
+export const musicStates = (tab) => tab.run(() => window.porukaneTest.musicStates.slice());
+export const stopMusic = (tab) => tab.run(() => window.porukaneTest.stopMusic());
 
 // The board state and the canvas's pixels (a Buffer, RGBA, the canvas's own size) of one frame.
 export async function snapshot(tab) {

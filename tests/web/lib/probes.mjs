@@ -115,7 +115,11 @@ export function workerProbe() {
   if (context) {
     const drawImage = context.drawImage;
     context.drawImage = function (image, ...rest) {
-      if (draws && rest.length === 2 && gifs.has(image)) draws.push([rest[0], rest[1]]);
+      // drawImage(image, x, y), or the runner's drawImage(image, sx, sy, sw, sh, x, y, w, h).
+      if (draws && gifs.has(image)) {
+        if (rest.length === 2) draws.push([rest[0], rest[1]]);
+        else if (rest.length === 8) draws.push([rest[4], rest[5]]);
+      }
       return drawImage.call(this, image, ...rest);
     };
   }
