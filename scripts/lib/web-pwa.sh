@@ -11,7 +11,9 @@
 #   manifest.webmanifest   the installed app: name, the star, landscape, colours
 #   icon-192.png, icon-512.png   the star, drawn at those sizes by tools/artwork
 #   sw.js                  the service worker, written last: the list of every file of the site
-#                          with its SHA-256, and the build's version, a hash of them all
+#                          with its SHA-256 but the denser pictures (NAME@2x.webp, NAME@3x.webp:
+#                          a screen fetches only its own density's), and the build's version, a
+#                          hash of them all
 # and names the version in index.html (<meta name="porukane-build">), so that a page from the host
 # tells which build it belongs to.
 # The tests seal a changed copy of a site as another build with web_pwa_seal.
@@ -40,18 +42,19 @@ web_pwa_seal() {
   fi
   local names
   names=$(cd "$site" && find . -type f ! -path ./sw.js -printf '%P\n' | LC_ALL=C sort)
-  if grep -qv '^[A-Za-z0-9._/-]*$' <<<"$names"; then
+  if grep -qv '^[A-Za-z0-9._/@-]*$' <<<"$names"; then
     echo "build-web: a file name the service worker's list cannot hold as it stands:" >&2
-    grep -v '^[A-Za-z0-9._/-]*$' <<<"$names" >&2
+    grep -v '^[A-Za-z0-9._/@-]*$' <<<"$names" >&2
     return 1
   fi
   local version
   version=$(cd "$site" && xargs -d '\n' sha256sum <<<"$names" | sha256sum | cut -c1-20)
   sed -i "s|$slot|<meta name=\"porukane-build\" content=\"$version\">|" "$site/index.html"
 
-  # --- sw.js, last: every file as it now is --------------------------------------------------
-  local site_line
-  site_line=$(cd "$site" && xargs -d '\n' sha256sum <<<"$names" | awk -v version="$version" '
+  # --- sw.js, last: every file as it now is, but the denser pictures -------------------------
+  local installed site_line
+  installed=$(grep -v '@[0-9]x\.' <<<"$names")
+  site_line=$(cd "$site" && xargs -d '\n' sha256sum <<<"$installed" | awk -v version="$version" '
     BEGIN { printf "const SITE = {\n  version: \"%s\",\n  files: {", version }
     { printf "%s\n    \"%s\": \"%s\"", (NR > 1 ? "," : ""), $2, $1 }
     END { printf "\n  },\n};" }')

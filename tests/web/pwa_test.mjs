@@ -174,6 +174,22 @@ const { check, finish } = checks();
 // whatever the page does. Every request of the page's own must still be answered.
 const kIconOffline = /ERR_INTERNET_DISCONNECTED \(http:[^)]*\/favicon\.png\)$/;
 
+await check('the worker installs every file of the site but the denser pictures, which it leaves to the host', async () => {
+  const written = /const SITE = \{\s*version: "([0-9a-f]+)",\s*files: \{([^}]*)\}/.exec(
+    readFileSync(join(site, 'sw.js'), 'utf8'));
+  expect(written, 'no SITE in sw.js');
+  const listed = Object.fromEntries([...written[2].matchAll(/"([^"]+)": "([0-9a-f]{64})"/g)].map((m) => [m[1], m[2]]));
+  const onSite = filesOf(site);
+  delete onSite['sw.js'];
+  const denser = Object.keys(onSite).filter((name) => /@[23]x\.webp$/.test(name));
+  expect(denser.length === 16, `denser pictures on the site: ${denser}`);
+  for (const [name, hash] of Object.entries(onSite)) {
+    if (denser.includes(name)) expect(!(name in listed), `${name} is installed`);
+    else expect(listed[name] === hash, `${name}: ${listed[name] ? 'another hash' : 'not installed'}`);
+  }
+  expect(Object.keys(listed).every((name) => name in onSite), `installs what the site lacks: ${Object.keys(listed)}`);
+});
+
 await check('installable: chromium finds no installability error; the manifest and its stars', async () => {
   await withSite(site, async (b, server) => {
     const tab = await visit(b, server);
