@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "game/placing.h"
 #include "motion/tick_pacer.h"
 
 namespace porukane {
 namespace {
+
+using test::placeAtPx;
 
 std::string describe(Picture p) {
     static const char* const kNames[] = {"none",  "board", "back", "stocking", "bow",
@@ -62,13 +65,6 @@ std::vector<std::string> describe(const Frame& frame) {
             out.push_back("  " + describe(frame.draws[i], frame));
     }
     return out;
-}
-
-void placeAtPx(PictureElement& e, int xPx, int yPx) {
-    e.left = static_cast<float>(pixelsToBoardX(xPx));
-    e.top = static_cast<float>(pixelsToBoardY(yPx));
-    ASSERT_EQ(std::lround(boardToPixelsX(e.left)), xPx);
-    ASSERT_EQ(std::lround(boardToPixelsY(e.top)), yPx);
 }
 
 // The laid-out board with every card hidden: a case shows the cards it is about.

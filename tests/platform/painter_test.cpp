@@ -10,6 +10,7 @@
 #include <random>
 
 #include "board/board_window.h"
+#include "game/placing.h"
 #include "input/pointer_clicks.h"
 #include "platform/embedded_assets.h"
 #include "platform/font_lookup.h"
@@ -19,6 +20,8 @@
 
 namespace porukane {
 namespace {
+
+using test::placeAtPx;
 
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB888;
 
@@ -35,14 +38,6 @@ SDL_Color colourAt(const SDL_Surface* s, int x, int y) {
     SDL_Color c{};
     SDL_GetRGB(pixelAt(s, x, y), s->format, &c.r, &c.g, &c.b);
     return c;
-}
-
-// Places an element's top-left corner on a whole pixel.
-void placeAtPx(PictureElement& e, int xPx, int yPx) {
-    e.left = static_cast<float>(pixelsToBoardX(xPx));
-    e.top = static_cast<float>(pixelsToBoardY(yPx));
-    ASSERT_EQ(std::lround(boardToPixelsX(e.left)), xPx);
-    ASSERT_EQ(std::lround(boardToPixelsY(e.top)), yPx);
 }
 
 // The JPEG pictures decoded straight into the window's format hold the very pixels that SDL_image
