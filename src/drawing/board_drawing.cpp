@@ -36,11 +36,11 @@ bool meets(const TargetRect& a, const TargetRect& b) {
     return intersection(a, b).w > 0;
 }
 
+}  // namespace
+
 TargetRect wholePixels(const RectPx& r) {
     return {rounded(r.x), rounded(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
 }
-
-}  // namespace
 
 Placement placementOn(int targetW, int targetH) {
     Placement p;

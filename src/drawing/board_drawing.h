@@ -33,6 +33,9 @@ struct Placement {
 };
 Placement placementOn(int targetW, int targetH);
 
+// The whole pixels of the laid-out client area that an element's rectangle is drawn at.
+TargetRect wholePixels(const RectPx& r);
+
 // Which text a text draw shows, in which face size: the label's or the score box's.
 enum class TextRole : std::uint8_t { Label, Score };
 
@@ -87,6 +90,7 @@ class BoardDrawing {
     // A card whose picture has not arrived keeps showing what it showed last, or stays undrawn.
     // Every picture is there unless said otherwise.
     void setPictureReady(Picture picture, bool ready);
+    bool pictureReady(Picture picture) const { return ready_[static_cast<int>(picture)]; }
     // The next frame repaints everything (a window exposed, a text's rendering arrived).
     void invalidate() { full_ = true; }
 

@@ -157,18 +157,18 @@ class Json {
         number(N);
         raw("}");
     }
-    // "x":..,"y":..,"w":..,"h":.. of a rectangle drawn on whole pixels.
-    void rectFields(const RectPx& r) {
+    // "x":..,"y":..,"w":..,"h":.. of a rectangle of whole pixels.
+    void rectFields(const TargetRect& r) {
         field("x");
-        number(static_cast<std::int64_t>(r.x));
+        number(r.x);
         field("y");
-        number(static_cast<std::int64_t>(r.y));
+        number(r.y);
         field("w");
-        number(static_cast<std::int64_t>(r.w));
+        number(r.w);
         field("h");
-        number(static_cast<std::int64_t>(r.h));
+        number(r.h);
     }
-    void rect(const RectPx& r) {
+    void rect(const TargetRect& r) {
         raw("{");
         rectFields(r);
         raw("}");
@@ -363,8 +363,8 @@ PORUKANE_EXPORT const char* porukane_page_constants() {
 
 // --- For tests and figures only -------------------------------------------------------------
 // The board state that the page's test contract (test-contract.js) hands out: the score, the
-// board state, the ticks delivered, and each card's picture and place in client pixels. JSON,
-// valid until the next call. The game itself never reads it.
+// board state, the ticks delivered, the pictures the drawing has, and each card's picture and
+// the client pixels it is drawn at. JSON, valid until the next call; the game never reads it.
 PORUKANE_EXPORT const char* porukane_board_state() {
     static Json json;
     const Board& b = board();
@@ -386,9 +386,17 @@ PORUKANE_EXPORT const char* porukane_board_state() {
     json.field("ticks");
     json.number(static_cast<std::int64_t>(b.ticks));
     json.field("label");
-    json.rect(elementRectPx(form.Label));
+    json.rect(wholePixels(elementRectPx(form.Label)));
     json.field("scoreBox");
-    json.rect(elementRectPx(form.SCORE));
+    json.rect(wholePixels(elementRectPx(form.SCORE)));
+    json.field("pictures");
+    json.raw("[");
+    for (int p = 0, listed = 0; p < kPictureCount; ++p) {
+        if (!b.drawing.pictureReady(static_cast<Picture>(p))) continue;
+        if (listed++) json.raw(",");
+        json.number(p);
+    }
+    json.raw("]");
     json.field("cards");
     json.raw("[");
     for (int i = 0; i < kCardCount; ++i) {
@@ -402,7 +410,7 @@ PORUKANE_EXPORT const char* porukane_board_state() {
         json.boolean(card.visible);
         json.field("enabled");
         json.boolean(card.enabled);
-        json.rectFields(elementRectPx(card));
+        json.rectFields(wholePixels(elementRectPx(card)));
         json.raw("}");
     }
     json.raw("]}");
