@@ -168,47 +168,72 @@ export async function pressCard(tab, candidates, { tap = false, settle = true } 
   return pressed;
 }
 
-// A whole game from a fresh board: a first pick (then `afterFirstPick()`), a miss settled by the
-// next press, then every pair, each settled by the press after it; every step checked. Returns
-// the last board state.
-export async function playWholeGame(tab, { tap = false, afterFirstPick = async () => {} } = {}) {
-  const every = [...Array(20).keys()];
+const every = [...Array(20).keys()];
+
+// The first pick of a fresh board, checked. Returns the board state.
+export async function firstPick(tab, { tap = false } = {}) {
   const first = (await pressCard(tab, every, { tap })).card;
-  let s = await boardState(tab);
+  const s = await boardState(tab);
   expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === 3 + s.cards[first].motif,
     `after one press: ${JSON.stringify({ flag: s.flag, sel1: s.sel1, picture: s.cards[first].picture })}`);
-  await afterFirstPick();
+  return s;
+}
 
-  // A miss: a card of another motif, then the settling press.
-  const other = (await pressCard(tab, every.filter((i) => s.cards[i].motif !== s.cards[first].motif), { tap })).card;
+// A miss after a first pick: a card of another motif, then the settling press, which turns both
+// back, takes 5 and turns the next first pick; every step checked. Returns the board state.
+export async function miss(tab, { tap = false } = {}) {
+  let s = await boardState(tab);
+  const { sel1: first, scr: before } = s;
+  const left = every.filter((i) => s.cards[i].enabled);
+  const other = (await pressCard(tab, left.filter((i) => s.cards[i].motif !== s.cards[first].motif), { tap })).card;
   s = await boardState(tab);
   expect(s.flag === 2 && s.sel2 === other, `second pick: ${JSON.stringify({ flag: s.flag, sel2: s.sel2 })}`);
-  const third = (await pressCard(tab, every.filter((i) => i !== first && i !== other), { tap })).card;
+  const third = (await pressCard(tab, left.filter((i) => i !== first && i !== other), { tap })).card;
   s = await boardState(tab);
-  expect(s.score === '-5' && s.scr === -5, `after a miss: ${s.score}`);
+  expect(s.scr === before - 5 && s.score === String(before - 5), `after a miss: ${before} -> ${s.score}`);
   expect(s.cards[first].picture === kCardBack && s.cards[other].picture === kCardBack, 'missed cards turn back');
   expect(s.flag === 1 && s.sel1 === third, 'the settling press turns the next first pick');
+  return s;
+}
 
-  // The rest in pairs.
-  for (let round = 0; round < 40; ++round) {
+// A pair taken: a first pick where none is turned, its match, then the settling press (the next
+// first pick, or the pair itself when no card is left); every step checked. Returns the board
+// state.
+export async function takePair(tab, { tap = false } = {}) {
+  let s = await boardState(tab);
+  const left = every.filter((i) => s.cards[i].enabled);
+  if (s.flag === 0) {
+    await pressCard(tab, left, { tap });
     s = await boardState(tab);
-    const left = every.filter((i) => s.cards[i].enabled);
-    if (left.length === 0) break;
-    if (s.flag === 0) {
-      await pressCard(tab, left, { tap });
-      continue;
-    }
-    await pressCard(tab, left.filter((i) => i !== s.sel1 && s.cards[i].motif === s.cards[s.sel1].motif), { tap });
-    const before = s.scr;
-    s = await boardState(tab);
-    expect(s.flag === 2, `second pick of a pair: flag ${s.flag}`);
-    const rest = left.filter((i) => i !== s.sel1 && i !== s.sel2);
-    await pressCard(tab, rest.length ? rest : [s.sel1, s.sel2], { tap });
-    s = await boardState(tab);
-    expect(s.scr === before + 10 && s.score === String(before + 10), `a pair: ${before} -> ${s.score}`);
   }
+  await pressCard(tab, left.filter((i) => i !== s.sel1 && s.cards[i].motif === s.cards[s.sel1].motif), { tap });
+  const before = s.scr;
+  s = await boardState(tab);
+  expect(s.flag === 2, `second pick of a pair: flag ${s.flag}`);
+  const rest = left.filter((i) => i !== s.sel1 && i !== s.sel2);
+  await pressCard(tab, rest.length ? rest : [s.sel1, s.sel2], { tap });
+  s = await boardState(tab);
+  expect(s.scr === before + 10 && s.score === String(before + 10), `a pair: ${before} -> ${s.score}`);
+  return s;
+}
+
+// Pairs taken until no card is left. Returns the last board state.
+export async function takeEveryPair(tab, { tap = false } = {}) {
+  let s = await boardState(tab);
+  for (let round = 0; round < 10 && every.some((i) => s.cards[i].enabled); ++round) s = await takePair(tab, { tap });
   s = await boardState(tab);
   expect(s.cards.every((c) => !c.visible), 'every card taken');
+  return s;
+}
+
+// A whole game from a fresh board: a first pick (then `afterFirstPick()`), a miss settled by the
+// next press, then every pair, each settled by the press after it; every step checked. Returns the
+// last board state.
+export async function playWholeGame(tab, { tap = false, afterFirstPick = async () => {} } = {}) {
+  await firstPick(tab, { tap });
+  await afterFirstPick();
+  await miss(tab, { tap });
+  const s = await takeEveryPair(tab, { tap });
   expect(s.score === String(-5 + 100), `final score ${s.score}`);
   return s;
 }

@@ -1,6 +1,7 @@
-// A PNG decoder for the screenshots browsers return: 8-bit greyscale, RGB or RGBA, with or without
-// alpha, not interlaced. decodePng(bytes) -> { width, height, data } with data RGBA, 4 bytes a pixel.
-import { inflateSync } from 'node:zlib';
+// PNGs for the tests: a decoder for the screenshots browsers return (8-bit greyscale, RGB or RGBA,
+// with or without alpha, not interlaced), decodePng(bytes) -> { width, height, data } with data
+// RGBA, 4 bytes a pixel; and an encoder of such pixels, encodePng({ width, height, data }) -> bytes.
+import { deflateSync, inflateSync } from 'node:zlib';
 
 export function decodePng(bytes) {
   const signature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
@@ -69,4 +70,37 @@ export function decodePng(bytes) {
     }
   }
   return { width, height, data };
+}
+
+// CRC-32 of the PNG chunks (ISO 3309), by a table made once.
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function chunk(type, body) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(body.length, 0);
+  head.write(type, 4, 'latin1');
+  let crc = 0xffffffff;
+  for (const bytes of [head.subarray(4), body]) {
+    for (const b of bytes) crc = crcTable[(crc ^ b) & 0xff] ^ (crc >>> 8);
+  }
+  const tail = Buffer.alloc(4);
+  tail.writeUInt32BE((crc ^ 0xffffffff) >>> 0, 0);
+  return Buffer.concat([head, body, tail]);
+}
+
+// RGBA pixels as an 8-bit RGBA PNG, each row unfiltered.
+export function encodePng({ width, height, data }) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const stride = width * 4;
+  const raw = Buffer.alloc(height * (stride + 1));
+  for (let y = 0; y < height; ++y) raw.set(data.subarray(y * stride, (y + 1) * stride), y * (stride + 1) + 1);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+    chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
 }
