@@ -2,13 +2,15 @@
 
 #include <SDL_image.h>
 
-#include "platform/embedded_assets.h"
 #include "platform/jpeg_direct.h"
 
 namespace porukane {
 
 Surface decodePicture(Picture picture, Uint32 pixelFormat) {
-    const AssetBytes bytes = pictureAsset(picture);
+    return decodePictureBytes(picture, pictureAsset(picture), pixelFormat);
+}
+
+Surface decodePictureBytes(Picture picture, AssetBytes bytes, Uint32 pixelFormat) {
     if (!bytes.data) return nullptr;
     // The board is drawn from its top-left corner and only the client area ever shows.
     const int rowsPx = picture == Picture::Board ? kClientHeightPx : SDL_MAX_SINT32;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "board/layout.h"
+#include "platform/embedded_assets.h"
 
 namespace porukane {
 
@@ -18,6 +19,8 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Decodes one embedded picture into the given pixel format (GIF transparency becomes a colour key).
 Surface decodePicture(Picture picture, Uint32 pixelFormat);
+// The same from the bytes of a picture's file (JPEG, GIF, or any format SDL_image reads).
+Surface decodePictureBytes(Picture picture, AssetBytes bytes, Uint32 pixelFormat);
 // Decodes the window icon, RGBA with its alpha.
 Surface decodeIcon();
 
