@@ -162,7 +162,21 @@ export async function launchWebKit({ viewport = kViewport } = {}) {
   if (!browser) throw new Error('no MiniBrowser of webkit2gtk-4.1');
   const port = await freePort();
   const log = [];
-  const server = spawn(driver, [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  // A process group of its own: the MiniBrowser it starts outlives it unless the group is ended.
+  // Without a GPU, WebKitGTK's accelerated compositing goes through Mesa's software GL, and there
+  // a canvas drawn by a worker crashed its web process now and then (measured on Xvfb: 3 of 12
+  // loads of the floor page, which does nothing but that; 1 in 4 of the game's, idle or played):
+  // composited in software instead, none in 20 whole games.
+  const server = spawn(driver, [`--port=${port}`, '--host=127.0.0.1'], {
+    stdio: ['ignore', 'pipe', 'pipe'], detached: true, env: { ...process.env, WEBKIT_DISABLE_COMPOSITING_MODE: '1' },
+  });
+  const end = () => {
+    try {
+      process.kill(-server.pid, 'SIGTERM');
+    } catch {
+      // already gone
+    }
+  };
   server.stdout.on('data', (d) => log.push(String(d)));
   server.stderr.on('data', (d) => log.push(String(d)));
   const exited = new Promise((resolve) => server.on('exit', resolve));
@@ -176,7 +190,8 @@ export async function launchWebKit({ viewport = kViewport } = {}) {
     const answer = await r.json();
     if (!r.ok || (answer.value && answer.value.error)) {
       const v = answer.value || {};
-      throw new Error(`WebDriver ${method} ${path}: ${v.error} ${v.message}`);
+      const said = log.join('').trim().split('\n').slice(-5).join('\n  ');
+      throw new Error(`WebDriver ${method} ${path}: ${v.error} ${v.message}${said ? `\n  the driver said: ${said}` : ''}`);
     }
     return answer.value;
   };
@@ -185,7 +200,7 @@ export async function launchWebKit({ viewport = kViewport } = {}) {
       if ((await send('GET', '/status')).ready) break;
     } catch (e) {
       if (tries > 100) {
-        server.kill();
+        end();
         throw new Error(`WebKitWebDriver did not answer: ${e.message}\n${log.join('')}`);
       }
     }
@@ -197,7 +212,7 @@ export async function launchWebKit({ viewport = kViewport } = {}) {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: browser, args: ['--automation'] } } },
     });
   } catch (e) {
-    server.kill();
+    end();
     throw new Error(`${e.message}\n${log.join('')}`);
   }
   const s = `/session/${session.sessionId}`;
@@ -226,7 +241,7 @@ export async function launchWebKit({ viewport = kViewport } = {}) {
       try {
         await send('DELETE', s);
       } finally {
-        server.kill();
+        end();
         await exited;
       }
     },
