@@ -1,10 +1,10 @@
 # `cpack` in the build folder packages the game. On Linux, `cpack -G DEB` makes the Debian
-# package: version 1.00, section games, its shared-library dependencies computed by
+# package: the version of data/changelog.in's newest entry, section games, its shared-library dependencies computed by
 # dpkg-shlibdeps, the mixer it loads for the music, and the Japanese face that the score box is
-# drawn with. The Windows build makes porukane-1.00-win64.zip, the game's one folder, and an
+# drawn with. The Windows build makes porukane-VERSION-win64.zip, the game's one folder, and an
 # installer where NSIS is at hand.
 set(CPACK_PACKAGE_NAME porukane)
-set(CPACK_PACKAGE_VERSION 1.00)
+set(CPACK_PACKAGE_VERSION ${PORUKANE_VERSION})
 set(CPACK_PACKAGE_VENDOR "The porukane developers")
 set(CPACK_PACKAGE_CONTACT "${PORUKANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Christmas memory game with drifting cards")

@@ -1,5 +1,5 @@
 # The Windows packages, included by Packaging.cmake. The zip holds one folder,
-# porukane-1.00-win64/, with ぽるかね.exe beside musicbox.wav, README.txt and copyright.txt:
+# porukane-VERSION-win64/, with ぽるかね.exe beside musicbox.wav, README.txt and copyright.txt:
 # unpacked anywhere, the game is started by a double click and finds its tune beside it.
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_PACKAGE_FILE_NAME porukane-${CPACK_PACKAGE_VERSION}-win64)

@@ -21,6 +21,7 @@ function(write_crlf path text)
 endfunction()
 write_crlf(${CMAKE_CURRENT_BINARY_DIR}/windows/copyright.txt "${copyright_text}")
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt readme_text)
+string(CONFIGURE "${readme_text}" readme_text @ONLY)
 write_crlf(${CMAKE_CURRENT_BINARY_DIR}/windows/README.txt "${readme_text}")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/windows/README.txt ${CMAKE_CURRENT_BINARY_DIR}/windows/copyright.txt
         DESTINATION .)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install into a DESTDIR: the tree a player's system gets, its menu entry, AppStream data,
 # icons and manual page, checked with the tools the desktop and Debian use.
-# Usage: install_test.sh BUILD-DIR APP-ID
+# Usage: install_test.sh BUILD-DIR APP-ID VERSION
 set -euo pipefail
-build=$1 id=$2
+build=$1 id=$2 version=$3
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +31,7 @@ for prefix in /usr/local /opt/xmas; do
     || fail "appstreamcli: $(cat "$work/appstream.txt")"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$dest/share/metainfo/$id.metainfo.xml" \
     || fail "the metainfo does not launch $id.desktop"
-  grep -q '<release version="1.00"' "$dest/share/metainfo/$id.metainfo.xml" || fail "no release 1.00"
+  grep -q "<release version=\"$version\"" "$dest/share/metainfo/$id.metainfo.xml" || fail "no release $version"
 
   # The manual page renders without a warning, names the installed data folder, and whatis can
   # read its NAME line.
@@ -43,7 +43,7 @@ for prefix in /usr/local /opt/xmas; do
   [ "$(lexgrog "$page" | sed 's/^[^:]*: "//')" = 'porukane - Christmas memory game with drifting cards"' ] \
     || fail "whatis line: $(lexgrog "$page")"
   changelog=$(zcat "$dest/share/doc/porukane/changelog.gz")
-  [[ ${changelog%%$'\n'*} == 'porukane (1.00) '* ]] || fail "changelog: ${changelog%%$'\n'*}"
+  [[ ${changelog%%$'\n'*} == "porukane ($version) "* ]] || fail "changelog: ${changelog%%$'\n'*}"
 
   for size in 32 48 64 128 256; do
     got=$(/usr/bin/identify -format '%wx%h %[channels]' "$dest/share/icons/hicolor/${size}x${size}/apps/porukane.png")

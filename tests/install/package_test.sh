@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # cpack -G DEB: the Debian package of the game, read back with dpkg-deb and checked by lintian.
-# Usage: package_test.sh BUILD-DIR APP-ID
+# Usage: package_test.sh BUILD-DIR APP-ID VERSION [PACKAGE.deb]
+# Given a package (the one scripts/dist made), that one is checked; else one is made from BUILD-DIR.
 set -euo pipefail
-build=$1 id=$2
+build=$1 id=$2 version=$3 given=${4:-}
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
-deb=$work/porukane_1.00_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
+name=porukane_${version}_$(dpkg --print-architecture).deb
+if [ -n "$given" ]; then
+  deb=$given
+  [ "$(basename "$deb")" = "$name" ] || fail "the package is $(basename "$deb"), not $name"
+  [ -f "$deb" ] || fail "no $deb: run scripts/dist"
+else
+  cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
+  deb=$work/$name
+  [ -f "$deb" ] || fail "no $name: $(ls "$work")"
+fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = porukane ] || fail "Package: $(field Package)"
-[ "$(field Version)" = 1.00 ] || fail "Version: $(field Version)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 # Depends: the fonts and the mixer, plus every shared library the game links, as dpkg-shlibdeps

@@ -463,6 +463,8 @@ TEST(WindowsResources, VersionInfoHoldsStringFileInfoAndVarFileInfo) {
     EXPECT_EQ(root.child_keys(), (std::vector<std::string>{"StringFileInfo", "VarFileInfo"}));
 }
 
+constexpr std::uint32_t kVersionMs = (PORUKANE_VERSION_MAJOR << 16) | PORUKANE_VERSION_MINOR;
+
 TEST(WindowsResources, FixedFileInfo) {
     const Block& root = version_info();
     ASSERT_EQ(root.value_length, 52u) << "a VS_FIXEDFILEINFO";
@@ -470,9 +472,10 @@ TEST(WindowsResources, FixedFileInfo) {
     const Field fields[] = {
         {"dwSignature", 0, 4, 0xFEEF04BD},
         {"dwStrucVersion", 4, 4, 0x00010000},
-        {"dwFileVersionMS", 8, 4, 0x00010000},  // 1.0
-        {"dwFileVersionLS", 12, 4, 0},          // .0.0
-        {"dwProductVersionMS", 16, 4, 0x00010000},
+        // The game's version, MAJOR.MINOR.0.0 (1.00 is 1.0.0.0).
+        {"dwFileVersionMS", 8, 4, kVersionMs},
+        {"dwFileVersionLS", 12, 4, 0},
+        {"dwProductVersionMS", 16, 4, kVersionMs},
         {"dwProductVersionLS", 20, 4, 0},
         {"dwFileFlagsMask", 24, 4, 0},
         {"dwFileFlags", 28, 4, 0},
@@ -504,8 +507,8 @@ TEST(WindowsResources, StringTableHoldsExactlyTheFiveStringsInOrder) {
         found.emplace_back(utf8(s.key), utf8(s.text()));
     }
     const std::vector<Pair> expected = {
-        {"ProductName", "ぽるかね"},          {"FileVersion", "1.00"},
-        {"ProductVersion", "1.00"},           {"InternalName", "ぽるかね"},
+        {"ProductName", "ぽるかね"},          {"FileVersion", PORUKANE_VERSION},
+        {"ProductVersion", PORUKANE_VERSION}, {"InternalName", "ぽるかね"},
         {"OriginalFilename", "ぽるかね.exe"},
     };
     EXPECT_EQ(found, expected);
