@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installing Debian packages from the project's scripts: only what is missing, as root or through
 # a password-less sudo. Sourced by scripts/install-deps, scripts/build-windows and scripts/build-web.
 

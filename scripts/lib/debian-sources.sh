@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian 12's own source packages for the cross builds (Windows, web): apt fetches them, checking
 # the archive's signatures and the files' hashes, and dpkg-source unpacks them with Debian's
 # patches applied. Sourced by scripts/build-windows.
@@ -8,6 +9,7 @@ porukane_cache=${PORUKANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/porukane}
 # Lets apt see bookworm's source index: adds a deb-src entry beside the binary ones when there is
 # none, with the same keyring.
 debian_sources_enable() {
+  # shellcheck disable=SC2016 # apt expands the $(FIELD)s itself.
   if apt-get indextargets --format '$(CREATED_BY) $(CODENAME) $(COMPONENT)' 2>/dev/null \
     | grep -qx 'Sources bookworm main'; then
     return 0
@@ -49,6 +51,7 @@ debian_source() {
   chmod 755 "$work"
   chown _apt "$work" 2>/dev/null || true
   if ! (cd "$work" && apt-get source -qq --only-source "$package" >"$work/apt.log" 2>&1); then
+    # shellcheck disable=SC2154 # script_name: apt.sh's, sourced first
     echo "$script_name: cannot fetch Debian's source package $package ($upstream): $(grep -m1 '^E:' "$work/apt.log" || tail -1 "$work/apt.log")" >&2
     rm -rf "$work"
     exit 1
@@ -56,7 +59,7 @@ debian_source() {
   local unpacked
   unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$package-$upstream*" | head -1)
   if [ -z "$unpacked" ]; then
-    echo "$script_name: Debian's source package $package is not version $upstream: $(cd "$work" && ls -d "$package"-*/ 2>/dev/null | head -1)" >&2
+    echo "$script_name: Debian's source package $package is not version $upstream: $(cd "$work" && find . -mindepth 1 -maxdepth 1 -type d -name "$package-*" -printf '%P\n' | head -1)" >&2
     rm -rf "$work"
     exit 1
   fi

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A prefix of cross-compiled libraries, reused while what it was built from is unchanged. The
 # stamp, the description of the build (versions, toolchain, flags), is written last: a prefix
 # without it, or with another one, is an interrupted or an old build and is made again from empty.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The page's music and the site installed on a phone and offline. Sourced by scripts/build-web,
 # which calls, once the site's own files are in SITE:
 #

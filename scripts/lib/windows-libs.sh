@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The libraries ぽるかね.exe links statically, cross-compiled with mingw-w64 from Debian 12's own
 # source packages: FreeType, SDL2, SDL2_image (JPEG, GIF and PNG through its built-in decoders,
 # no external image libraries) and SDL2_ttf. No SDL_mixer: the Windows game plays its music with
@@ -18,12 +19,15 @@ windows_lib_description() {
 cmake_cross() {
   local src=$1 build=$2 prefix=$3 toolchain=$4
   shift 4
-  cmake -S "$src" -B "$build" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DPORUKANE_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 &&
-    cmake --build "$build" >>"$build.log" 2>&1 &&
-    cmake --install "$build" >>"$build.log" 2>&1 ||
+  {
+    cmake -S "$src" -B "$build" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DPORUKANE_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 &&
+      cmake --build "$build" >>"$build.log" 2>&1 &&
+      cmake --install "$build" >>"$build.log" 2>&1
+  } ||
     {
+      # shellcheck disable=SC2154 # script_name: apt.sh's, sourced first
       echo "$script_name: building $(basename "$src") failed; the last lines of $build.log:" >&2
       tail -20 "$build.log" >&2
       exit 1

@@ -19,12 +19,12 @@ wait_window
 read -r x y w h < <(xwininfo -id "$wid" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
   /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
 echo "client at $x,$y, $w x $h"
-[ "$w" -lt 1233 ] && [ "$h" -lt 772 ] || fail "the client is $w x $h: not fitted"
+{ [ "$w" -lt 1233 ] && [ "$h" -lt 772 ]; } || fail "the client is $w x $h: not fitted"
 # The aspect is 1233 : 772 to within a pixel of height.
 [ $(( (h * 1233 - w * 772) ** 2 < 1233 ** 2 )) -eq 1 ] || fail "aspect of $w x $h"
 # Inside the work area, with the frame a window manager would add (a 40 px title bar and 8 px
 # borders at most) inside it too.
-[ "$x" -ge 8 ] && [ "$y" -ge 40 ] && [ $((x + w + 8)) -le 1366 ] && [ $((y + h + 8)) -le 728 ] \
+{ [ "$x" -ge 8 ] && [ "$y" -ge 40 ] && [ $((x + w + 8)) -le 1366 ] && [ $((y + h + 8)) -le 728 ]; } \
   || fail "the client at $x,$y, $w x $h leaves no room for its frame in 1366 x 728"
 # Centred across.
 [ $(( (x - (1366 - w - x)) ** 2 <= 4 )) -eq 1 ] || fail "not centred across: $x, $((1366 - w - x))"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for driving the real game under Xvfb, sourced by the tests here and in tests/robustness.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -6,7 +7,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 enter_workdir() {
   work=$(mktemp -d)
   trap 'stop_game; rm -rf "$work"' EXIT
-  cd "$work"
+  cd "$work" || exit 1
   if [ $# -gt 0 ]; then cp "$1" musicbox.wav; fi
 }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the install and package tests, on top of the end-to-end tests' own (fail, and
 # starting, watching and closing the game).
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"

@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$1 id=$2 WM_CLOSE=$3
 . "$(dirname "$0")/lib.sh"
+# shellcheck disable=SC2119 # no tune: an empty folder
 enter_workdir
 
 DESTDIR=$work/dest cmake --install "$build" --prefix /usr >/dev/null || fail "install"

@@ -6,6 +6,7 @@
 set -euo pipefail
 game=$1 WM_CLOSE=$2
 . "$(dirname "$0")/../e2e/lib.sh"
+# shellcheck disable=SC2119 # no tune: an empty folder
 enter_workdir
 mkdir empty cache
 

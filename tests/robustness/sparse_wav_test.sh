@@ -10,6 +10,7 @@ enter_workdir "$tune"
 # 44.1 kHz 16-bit stereo, claiming the whole 2 GiB as samples (about three hours and a half).
 huge() {
   local data=$((2 * 1024 * 1024 * 1024 - 44))
+  # shellcheck disable=SC2059 # the format is the four bytes' escapes, made here
   le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }
   { printf 'RIFF'; le32 $((data + 36)); printf 'WAVEfmt '; le32 16
     printf '\x01\x00\x02\x00'; le32 44100; le32 176400; printf '\x04\x00\x10\x00'

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the browser tests' runners (run.sh, engines.sh): sourced, not run.
 
 # need_site SITE FILE...: exits 77 (skipped) unless the built site holds every FILE.

@@ -37,7 +37,7 @@ read -r awareness <<<"$(read_rect awareness)"
 [ "$dw x $dh" = "$W x $H" ] || fail "the desktop is $dw x $dh"
 [ "$windowDpi" = "$dpi" ] || fail "the window's DPI is $windowDpi, not $dpi"
 [ "$awareness" = 2 ] || fail "the game is not aware of each monitor's DPI (awareness $awareness)"
-[ "$wl" -ge 0 ] && [ "$wt" -ge 0 ] && [ "$wr" -le "$W" ] && [ "$wb" -le "$H" ] \
+{ [ "$wl" -ge 0 ] && [ "$wt" -ge 0 ] && [ "$wr" -le "$W" ] && [ "$wb" -le "$H" ]; } \
   || fail "the window $wl,$wt - $wr,$wb is not inside the $W x $H desktop"
 cw=$((cr - cl)) ch=$((cb - ct))
 [ $(( (ch * 1233 - cw * 772) ** 2 < 1233 ** 2 )) -eq 1 ] || fail "client aspect of $cw x $ch"
@@ -56,7 +56,6 @@ echo "window $wl,$wt - $wr,$wb in $W x $H at $dpi dpi: client $cw x $ch"
 # The board as it shows, cut out of the desktop's screenshot.
 desk=$(timeout 10 xdotool search --onlyvisible --name '^fit - Wine desktop$' | head -n 1)
 [ -n "$desk" ] || fail "no window of the virtual desktop"
-read -r dx dy < <(xwininfo -id "$desk" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
 shoot_client() {
   /usr/bin/import -window "$desk" "$work/$1-desktop.png"
   /usr/bin/convert "$work/$1-desktop.png" -crop "${cw}x$ch+$cl+$ct" +repage "$work/$1.png"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for playing the Windows game under Wine on Xvfb, sourced by the Wine tests after
 # tests/e2e/lib.sh. Each test gets a fresh Wine prefix and HOME in its own working folder, with
 # the package unzipped there as a player would.
@@ -35,6 +36,7 @@ ASOUNDRC
 wine_start_game() {
   (cd "$game_dir" && exec env WINEDEBUG=+winmm wine ./ぽるかね.exe >"$work/stdout" 2>"$work/winmm.log") &
   pid=$!
+  # shellcheck disable=SC2034 # read by e2e/lib.sh's fail, which shows its last lines
   game_err=$work/winmm.log
 }
 
@@ -63,6 +65,7 @@ shoot() { /usr/bin/import -window "$wid" "$work/$1.png"; }
 shoot_until() {
   for _ in $(seq 20); do
     shoot "$1"
+    # shellcheck disable=SC2154 # reader: the board reader the sourcing test was given
     "$reader" "$2" "$work/$1.png" >/dev/null && break
     sleep 0.25
   done

@@ -27,7 +27,10 @@ fi
 # px N: N pixels of the laid-out board at the display's scale.
 px() { awk -v n="$1" -v dpi="$dpi" 'BEGIN {printf "%d\n", n * dpi / 96 + 0.5}'; }
 # The card backs as the game draws them at that scale.
-[ "$dpi" = 96 ] || export CARD_BACK_PX=$(px 150)
+if [ "$dpi" != 96 ]; then
+  CARD_BACK_PX=$(px 150)
+  export CARD_BACK_PX
+fi
 wine_start_game
 wine_wait_window
 
