@@ -4,6 +4,8 @@
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_PACKAGE_FILE_NAME porukane-${CPACK_PACKAGE_VERSION}-win64)
 set(CPACK_GENERATOR ZIP)
+# The installer's own version information names the licence, as copyright.txt inside it does.
+set(CPACK_PORUKANE_LEGAL_COPYRIGHT "Copyright (c) ${PORUKANE_COPYRIGHT}, under the MIT licence")
 
 # The installer: the same folder under Program Files, ぽるかね in the Start menu started in it,
 # and an uninstaller. Made where makensis and its 64-bit stubs are at hand (Debian's nsis-common
