@@ -18,17 +18,16 @@ if (!core || !sources || !out) {
   process.exit(2);
 }
 
-let memory = null;
 const { instance } = await WebAssembly.instantiate(readFileSync(core), {
   porukane: { sound() {} },
   env: { emscripten_notify_memory_growth() {} },
+  // The board is never started here: the clock is never read.
   wasi_snapshot_preview1: { clock_time_get: () => 0, proc_exit(code) { throw new Error(`exit ${code}`); } },
 });
 const exports = instance.exports;
-memory = exports.memory;
 exports._initialize();
 const at = exports.porukane_page_constants();
-const bytes = new Uint8Array(memory.buffer, at);
+const bytes = new Uint8Array(exports.memory.buffer, at);
 const constants = JSON.parse(new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0))));
 
 const { board, pictures, face } = constants;

@@ -26,7 +26,6 @@ target_link_options(porukane_web PRIVATE -Oz -flto
 # What the page needs to know of the core, asked of core.wasm itself under node: board-constants.js
 # and index.html with the board's size and the first frame's files filled in.
 set(PORUKANE_WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
-file(GLOB PORUKANE_WEB_SCRIPTS CONFIGURE_DEPENDS ${PORUKANE_WEB_SOURCES}/*.js)
 set(PORUKANE_WEB_CONSTANTS ${PROJECT_SOURCE_DIR}/scripts/lib/web-constants.mjs)
 find_program(PORUKANE_NODE NAMES node nodejs REQUIRED)
 add_custom_command(
@@ -34,7 +33,6 @@ add_custom_command(
   COMMAND ${PORUKANE_NODE} ${PORUKANE_WEB_CONSTANTS} $<TARGET_FILE:porukane_web>
           ${PORUKANE_WEB_SOURCES} ${CMAKE_BINARY_DIR}
   DEPENDS porukane_web ${PORUKANE_WEB_CONSTANTS} ${PORUKANE_WEB_SOURCES}/index.html
-          ${PORUKANE_WEB_SCRIPTS}
   VERBATIM)
 add_custom_target(porukane_web_constants ALL
   DEPENDS ${CMAKE_BINARY_DIR}/board-constants.js ${CMAKE_BINARY_DIR}/index.html)
