@@ -1,8 +1,9 @@
-// The page's constants, taken from the core itself: runs core.wasm under node, asks it for them
+// The page's constants, taken from the core's own definitions: runs page-constants.wasm (built
+// from src/platform/web/page_constants.cpp with the core's headers) under node, asks it for them
 // (porukane_page_constants) and writes them as the module board-constants.js; fills them into
 // index.html too, with the files its head asks for at once.
 //
-//   node web-constants.mjs CORE.wasm WEB_SOURCES OUT_DIR
+//   node web-constants.mjs PAGE-CONSTANTS.wasm WEB_SOURCES OUT_DIR
 //
 // writes OUT_DIR/board-constants.js and OUT_DIR/index.html (from WEB_SOURCES/index.html):
 //   @BOARD_WIDTH@, @BOARD_HEIGHT@   the board's size
@@ -10,19 +11,16 @@
 //                                   script (the build bundles its modules into it), the core, the
 //                                   first frame's pictures and the texts' face
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
-import { basename, join } from 'node:path';
+import { join } from 'node:path';
 
-const [core, sources, out] = process.argv.slice(2);
-if (!core || !sources || !out) {
-  console.error('usage: node web-constants.mjs CORE.wasm WEB_SOURCES OUT_DIR');
+const [wasm, sources, out] = process.argv.slice(2);
+if (!wasm || !sources || !out) {
+  console.error('usage: node web-constants.mjs PAGE-CONSTANTS.wasm WEB_SOURCES OUT_DIR');
   process.exit(2);
 }
 
-const { instance } = await WebAssembly.instantiate(readFileSync(core), {
-  porukane: { sound() {} },
-  env: { emscripten_notify_memory_growth() {} },
-  // The board is never started here: the clock is never read.
-  wasi_snapshot_preview1: { clock_time_get: () => 0, proc_exit(code) { throw new Error(`exit ${code}`); } },
+const { instance } = await WebAssembly.instantiate(readFileSync(wasm), {
+  wasi_snapshot_preview1: { proc_exit(code) { throw new Error(`exit ${code}`); } },
 });
 const exports = instance.exports;
 exports._initialize();
@@ -30,8 +28,8 @@ const at = exports.porukane_page_constants();
 const bytes = new Uint8Array(exports.memory.buffer, at);
 const constants = JSON.parse(new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0))));
 
-const { board, pictures, face } = constants;
-const firstFrame = ['runner.js', basename(core), ...pictures.first.map((n) => pictures.files[n]), face.file];
+const { board, core, pictures, face } = constants;
+const firstFrame = ['runner.js', core.file, ...pictures.first.map((n) => pictures.files[n]), face.file];
 
 let html = readFileSync(join(sources, 'index.html'), 'utf8');
 for (const [slot, value] of [['@BOARD_WIDTH@', board.width], ['@BOARD_HEIGHT@', board.height],
@@ -41,8 +39,8 @@ for (const [slot, value] of [['@BOARD_WIDTH@', board.width], ['@BOARD_HEIGHT@', 
 }
 
 const module = [
-  '// Made by the build from core.wasm (scripts/lib/web-constants.mjs): what the page needs to know',
-  '// of the core. Not to be edited: web_core.cpp says it.',
+  '// Made by the build (scripts/lib/web-constants.mjs): what the page needs to know',
+  '// of the core. Not to be edited: src/platform/web/page_table.h says it.',
   ...Object.entries(constants).map(([name, value]) => `export const ${name} = Object.freeze(${JSON.stringify(value)});`),
   '',
 ].join('\n');

@@ -10,7 +10,7 @@
 //                  or null, runnerFailed, ready: a promise of the head's requests all made }
 //   boardDrawn     a promise: resolved once the first frame of the board with its cards is shown
 
-import { board, face, pictures } from './board-constants.js';
+import { board, core, face, pictures } from './board-constants.js';
 import { toPage, toRunner, toTune } from './messages.js';
 import { pageContract } from './test-contract.js';
 import { loadFace, renderText } from './texts.js';
@@ -251,7 +251,7 @@ function begin() {
   // A page opened in the background draws nothing until it is shown.
   post({ type: toRunner.visible, visible: document.visibilityState === 'visible' });
   const arrived = [
-    fetchFile('core.wasm').then((response) => response.arrayBuffer())
+    fetchFile(core.file).then((response) => response.arrayBuffer())
       .then((bytes) => post({ type: toRunner.core, bytes }, [bytes]))
       .catch(cannotLoad),
     fetchPictures(pictures.first),

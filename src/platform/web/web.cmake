@@ -23,18 +23,25 @@ target_link_options(porukane_web PRIVATE -Oz -flto
   # ever needs it (the runner reads the memory anew each frame).
   -sINITIAL_MEMORY=196608 -sTOTAL_STACK=32768 -sALLOW_MEMORY_GROWTH=1)
 
-# What the page needs to know of the core, asked of core.wasm itself under node: board-constants.js
-# and index.html with the board's size and the first frame's files filled in.
+# What the page needs to know of the core (page_table.h), asked of a module of its own under node:
+# board-constants.js, and index.html with the board's size and the first frame's files filled in.
+# page-constants.wasm is for the build alone; the site does not hold it.
+add_executable(porukane_web_constants platform/web/page_constants.cpp)
+target_compile_options(porukane_web_constants PRIVATE ${core_options})
+target_include_directories(porukane_web_constants PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+set_target_properties(porukane_web_constants PROPERTIES OUTPUT_NAME page-constants SUFFIX .wasm
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(porukane_web_constants PRIVATE -Oz -sSTANDALONE_WASM --no-entry -sFILESYSTEM=0)
 set(PORUKANE_WEB_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 set(PORUKANE_WEB_CONSTANTS ${PROJECT_SOURCE_DIR}/scripts/lib/web-constants.mjs)
 find_program(PORUKANE_NODE NAMES node nodejs REQUIRED)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/board-constants.js ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${PORUKANE_NODE} ${PORUKANE_WEB_CONSTANTS} $<TARGET_FILE:porukane_web>
+  COMMAND ${PORUKANE_NODE} ${PORUKANE_WEB_CONSTANTS} $<TARGET_FILE:porukane_web_constants>
           ${PORUKANE_WEB_SOURCES} ${CMAKE_BINARY_DIR}
-  DEPENDS porukane_web ${PORUKANE_WEB_CONSTANTS} ${PORUKANE_WEB_SOURCES}/index.html
+  DEPENDS porukane_web_constants ${PORUKANE_WEB_CONSTANTS} ${PORUKANE_WEB_SOURCES}/index.html
   VERBATIM)
-add_custom_target(porukane_web_constants ALL
+add_custom_target(porukane_web_page ALL
   DEPENDS ${CMAKE_BINARY_DIR}/board-constants.js ${CMAKE_BINARY_DIR}/index.html)
 
 # The page's tune: tune.wasm, the music box's synthesiser (../../music) on its own, with no runtime

@@ -5,9 +5,8 @@
 // After each frame the runner reads a small flat table of whole numbers in this module's memory
 // (porukane_frame): the regions of the canvas to repaint and, for each, its draws bottom to top.
 // The texts themselves are read (porukane_text) only when the table says they changed, so a frame
-// costs no text. What the table's fields are, the board's size and the site's pictures are
-// written once, here: the build runs this module under node and writes them into the site as
-// board-constants.js (porukane_page_constants).
+// costs no text. What the table's fields are, and the site's files, are said once, in
+// page_table.h: the build writes them into the site as board-constants.js (page_constants.cpp).
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +19,8 @@
 #include "input/pointer_clicks.h"
 #include "motion/tick_pacer.h"
 #include "motion/timer_timer.h"
+#include "platform/web/json_writer.h"
+#include "platform/web/page_table.h"
 #include "rules/box_click.h"
 
 #define PORUKANE_EXPORT extern "C" __attribute__((used, visibility("default")))
@@ -36,42 +37,7 @@ namespace {
 // A frame runs the ticks due by the page's clock, at most this many.
 constexpr int kTicksPerFrame = 4;
 
-// The site's file of each picture, by the core's numbering (the page takes WebP for the board and
-// the card back), and the ones the first frame waits for; the runner fetches the rest itself once
-// the board is drawn.
-constexpr std::array<const char*, kPictureCount> kPictureFiles = {
-    nullptr,       "board.webp",  "card-back.webp", "motif-0.gif", "motif-1.gif",
-    "motif-2.gif", "motif-3.gif", "motif-4.gif",    "banner.jpg"};
-constexpr std::array<Picture, 2> kFirstFramePictures = {Picture::Board, Picture::CardBack};
-// The texts' face: IPAPGothic cut down to the glyphs the game draws, under a name of its own.
-constexpr const char* kFaceFile = "score-gothic.ttf";
-constexpr const char* kFaceFamily = "Porukane Score Gothic";
-
-// The table's fields, each a 32-bit word: a header, then the regions, then the draws. A draw's
-// colour is 0xRRGGBB; its points are a 32-bit float.
-// clang-format off
-#define PORUKANE_HEADER_FIELDS(F) F(regions) F(draws) F(textsChanged)
-#define PORUKANE_REGION_FIELDS(F) F(x) F(y) F(w) F(h) F(firstDraw) F(drawCount)
-#define PORUKANE_DRAW_FIELDS(F) \
-    F(kind) F(picture) F(colour) F(sourceX) F(sourceY) F(sourceW) F(sourceH) \
-    F(x) F(y) F(w) F(h) F(text) F(points) F(insetPx) F(centred)
-// clang-format on
-#define PORUKANE_ENUM(name) name,
-#define PORUKANE_NAME(name) #name,
-namespace header {
-enum : int { PORUKANE_HEADER_FIELDS(PORUKANE_ENUM) kSize };
-constexpr const char* kNames[] = {PORUKANE_HEADER_FIELDS(PORUKANE_NAME)};
-}  // namespace header
-namespace region {
-enum : int { PORUKANE_REGION_FIELDS(PORUKANE_ENUM) kSize };
-constexpr const char* kNames[] = {PORUKANE_REGION_FIELDS(PORUKANE_NAME)};
-}  // namespace region
-namespace draw {
-enum : int { PORUKANE_DRAW_FIELDS(PORUKANE_ENUM) kSize };
-constexpr const char* kNames[] = {PORUKANE_DRAW_FIELDS(PORUKANE_NAME)};
-}  // namespace draw
-#undef PORUKANE_ENUM
-#undef PORUKANE_NAME
+using namespace page;
 
 class PageSound final : public SoundService {
   public:
@@ -106,83 +72,6 @@ void putRect(std::int32_t* row, int at, const TargetRect& r) {
     row[at + 2] = r.w;
     row[at + 3] = r.h;
 }
-
-// A small JSON writer: enough for the page's constants and the board state for tests, whose
-// numbers are all whole.
-class Json {
-  public:
-    void raw(const char* s) {
-        while (*s && length_ + 1 < sizeof text_) text_[length_++] = *s++;
-        text_[length_] = 0;
-    }
-    void number(std::int64_t v) {
-        char digits[24];
-        int n = 0;
-        const bool negative = v < 0;
-        std::uint64_t u =
-            negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-        do {
-            digits[n++] = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u);
-        if (negative) digits[n++] = '-';
-        char out[24];
-        for (int k = 0; k < n; ++k) out[k] = digits[n - 1 - k];
-        out[n] = 0;
-        raw(out);
-    }
-    void boolean(bool b) { raw(b ? "true" : "false"); }
-    // A string of plain characters: letters, digits, spaces, dots, dashes, nothing to escape.
-    void string(const char* s) {
-        raw("\"");
-        raw(s);
-        raw("\"");
-    }
-    // A field's name, after a comma unless it is the first of its object.
-    void field(const char* name) {
-        if (length_ > 0 && text_[length_ - 1] != '{' && text_[length_ - 1] != '[') raw(",");
-        string(name);
-        raw(":");
-    }
-    // An object of the names given, numbered in order, and its size.
-    template <std::size_t N>
-    void fields(const char* name, const char* const (&names)[N]) {
-        field(name);
-        raw("{");
-        for (std::size_t k = 0; k < N; ++k) {
-            field(names[k]);
-            number(static_cast<std::int64_t>(k));
-        }
-        field("size");
-        number(N);
-        raw("}");
-    }
-    // "x":..,"y":..,"w":..,"h":.. of a rectangle of whole pixels.
-    void rectFields(const TargetRect& r) {
-        field("x");
-        number(r.x);
-        field("y");
-        number(r.y);
-        field("w");
-        number(r.w);
-        field("h");
-        number(r.h);
-    }
-    void rect(const TargetRect& r) {
-        raw("{");
-        rectFields(r);
-        raw("}");
-    }
-    void clear() {
-        length_ = 0;
-        text_[0] = 0;
-    }
-    const char* text() const { return text_; }
-
-  private:
-    char text_[4096];
-    std::size_t length_ = 0;
-};
 
 }  // namespace
 
@@ -296,77 +185,12 @@ PORUKANE_EXPORT const char* porukane_text(int role) {
     return (role == static_cast<int>(TextRole::Score) ? form.SCORE.text : form.Label.text).c_str();
 }
 
-// What the page needs to know of the core, as JSON: the board's size, the site's pictures by the
-// core's numbering and those the first frame waits for, the texts' face, the table's fields, the
-// draws' kinds and the texts' roles. The build writes it into the site as board-constants.js.
-PORUKANE_EXPORT const char* porukane_page_constants() {
-    static Json json;
-    json.clear();
-    json.raw("{");
-    json.field("board");
-    json.raw("{");
-    json.field("width");
-    json.number(kClientWidthPx);
-    json.field("height");
-    json.number(kClientHeightPx);
-    json.raw("}");
-    json.field("pictures");
-    json.raw("{");
-    json.field("files");
-    json.raw("[");
-    for (int p = 0; p < kPictureCount; ++p) {
-        if (p) json.raw(",");
-        if (kPictureFiles[p])
-            json.string(kPictureFiles[p]);
-        else
-            json.raw("null");
-    }
-    json.raw("]");
-    json.field("first");
-    json.raw("[");
-    for (std::size_t k = 0; k < kFirstFramePictures.size(); ++k) {
-        if (k) json.raw(",");
-        json.number(static_cast<int>(kFirstFramePictures[k]));
-    }
-    json.raw("]}");
-    json.field("face");
-    json.raw("{");
-    json.field("file");
-    json.string(kFaceFile);
-    json.field("family");
-    json.string(kFaceFamily);
-    json.raw("}");
-    json.field("table");
-    json.raw("{");
-    json.fields("header", header::kNames);
-    json.fields("region", region::kNames);
-    json.fields("draw", draw::kNames);
-    json.raw("}");
-    json.field("drawKinds");
-    json.raw("{");
-    json.field("fill");
-    json.number(static_cast<int>(DrawKind::Fill));
-    json.field("picture");
-    json.number(static_cast<int>(DrawKind::Picture));
-    json.field("text");
-    json.number(static_cast<int>(DrawKind::Text));
-    json.raw("}");
-    json.field("textRoles");
-    json.raw("{");
-    json.field("label");
-    json.number(static_cast<int>(TextRole::Label));
-    json.field("score");
-    json.number(static_cast<int>(TextRole::Score));
-    json.raw("}}");
-    return json.text();
-}
-
 // --- For tests and figures only -------------------------------------------------------------
 // The board state that the page's test contract (test-contract.js) hands out: the score, the
 // board state, the ticks delivered, the pictures the drawing has, and each card's picture and
 // the client pixels it is drawn at. JSON, valid until the next call; the game never reads it.
 PORUKANE_EXPORT const char* porukane_board_state() {
-    static Json json;
+    static JsonWriter json;
     const Board& b = board();
     const BoardWindow& form = b.form;
     json.clear();

@@ -1,0 +1,79 @@
+// The page's constants, for the build alone: a module of its own that node runs at build time
+// (scripts/lib/web-constants.mjs) to write board-constants.js, so that core.wasm, which the first
+// frame waits for, carries none of it.
+#include "drawing/board_drawing.h"
+#include "platform/web/json_writer.h"
+#include "platform/web/page_table.h"
+
+using namespace porukane;
+using namespace porukane::page;
+
+// What the page needs to know of the core, as JSON: the board's size, the core's file, the site's
+// pictures by the core's numbering and those the first frame waits for, the texts' face, the
+// table's fields, the draws' kinds and the texts' roles.
+extern "C" __attribute__((used, visibility("default"))) const char* porukane_page_constants() {
+    static JsonWriter json;
+    json.clear();
+    json.raw("{");
+    json.field("board");
+    json.raw("{");
+    json.field("width");
+    json.number(kClientWidthPx);
+    json.field("height");
+    json.number(kClientHeightPx);
+    json.raw("}");
+    json.field("core");
+    json.raw("{");
+    json.field("file");
+    json.string(kCoreFile);
+    json.raw("}");
+    json.field("pictures");
+    json.raw("{");
+    json.field("files");
+    json.raw("[");
+    for (int p = 0; p < kPictureCount; ++p) {
+        if (p) json.raw(",");
+        if (kPictureFiles[p])
+            json.string(kPictureFiles[p]);
+        else
+            json.raw("null");
+    }
+    json.raw("]");
+    json.field("first");
+    json.raw("[");
+    for (std::size_t k = 0; k < kFirstFramePictures.size(); ++k) {
+        if (k) json.raw(",");
+        json.number(static_cast<int>(kFirstFramePictures[k]));
+    }
+    json.raw("]}");
+    json.field("face");
+    json.raw("{");
+    json.field("file");
+    json.string(kFaceFile);
+    json.field("family");
+    json.string(kFaceFamily);
+    json.raw("}");
+    json.field("table");
+    json.raw("{");
+    json.fields("header", header::kNames);
+    json.fields("region", region::kNames);
+    json.fields("draw", draw::kNames);
+    json.raw("}");
+    json.field("drawKinds");
+    json.raw("{");
+    json.field("fill");
+    json.number(static_cast<int>(DrawKind::Fill));
+    json.field("picture");
+    json.number(static_cast<int>(DrawKind::Picture));
+    json.field("text");
+    json.number(static_cast<int>(DrawKind::Text));
+    json.raw("}");
+    json.field("textRoles");
+    json.raw("{");
+    json.field("label");
+    json.number(static_cast<int>(TextRole::Label));
+    json.field("score");
+    json.number(static_cast<int>(TextRole::Score));
+    json.raw("}}");
+    return json.text();
+}
