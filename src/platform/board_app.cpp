@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "board/clock_random.h"
+#include "drawing/board_drawing.h"
 #include "input/pointer_clicks.h"
 #include "platform/desktop_session.h"
 #include "platform/double_click_rule.h"
@@ -140,12 +141,23 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     watchForWindowDestroyed(window.get());
     // The window's pixels are new memory (on X, the server's shared image): touching them now,
     // while the pictures are still being decoded, spares the first paint that cost.
+    // A window larger than the laid-out board (a scaled display) draws from a denser set of
+    // pictures: decoded beside too, now that the window's size and format are known.
+    const Uint32 screenFormat = screen->format->format;
+    const double boardScale = placementOn(screen->w, screen->h).scale;
+    PreparedDenseSet dense;
+    std::function<void()> denseMade = [] {};
+    if (pictureDensityFor(boardScale) > 1)
+        denseMade = startBeside([&dense, boardScale, screenFormat] {
+            dense = prepareDenseSet(boardScale, screenFormat);
+        });
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     picturesMade();
     textMade();
+    denseMade();
     if (pictures.icon) SDL_SetWindowIcon(window.get(), pictures.icon.get());
     BoardPainter painter =
-        makePainter(std::move(text), std::move(pictures), screen->format->format);
+        makePainter(std::move(text), std::move(pictures), screenFormat, std::move(dense));
     std::unique_ptr<BoardApp> app(new BoardApp(
         std::make_unique<Impl>(layout, handlers, std::move(window), std::move(painter))));
     Impl& a = *app->impl_;

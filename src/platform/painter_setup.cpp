@@ -41,13 +41,24 @@ PreparedPictures preparePictures(Uint32 pixelFormat) {
     return p;
 }
 
-BoardPainter makePainter(PreparedText text, PreparedPictures pictures, Uint32 pixelFormat) {
+PreparedDenseSet prepareDenseSet(double boardScale, Uint32 pixelFormat) {
+    PreparedDenseSet d;
+    d.density = pictureDensityFor(boardScale);
+    if (d.density > 1) d.pictures = decodePictures(pixelFormat, d.density);
+    SDL_TLSCleanup();
+    return d;
+}
+
+BoardPainter makePainter(PreparedText text, PreparedPictures pictures, Uint32 pixelFormat,
+                         PreparedDenseSet dense) {
     if (text.ttf && !text.faceFound)
         std::fprintf(stderr, "porukane: no font found for the score; install %s\n",
                      kJapaneseFontPackage);
     if (pictures.format != pixelFormat) pictures.pictures = decodePictures(pixelFormat);
-    return BoardPainter(std::move(pictures.pictures), std::move(text.labelFont),
-                        std::move(text.scoreFont));
+    BoardPainter painter(std::move(pictures.pictures), std::move(text.labelFont),
+                         std::move(text.scoreFont));
+    if (dense.density > 1) painter.useSet(dense.density, std::move(dense.pictures));
+    return painter;
 }
 
 }  // namespace porukane

@@ -2,24 +2,33 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/jpeg_direct.h"
 
 namespace porukane {
 
-Surface decodePicture(Picture picture, Uint32 pixelFormat) {
-    return decodePictureBytes(picture, pictureAsset(picture), pixelFormat);
+Surface decodePicture(Picture picture, Uint32 pixelFormat, int density) {
+    return decodePictureBytes(picture, pictureAsset(picture, density), pixelFormat, density);
 }
 
-Surface decodePictureBytes(Picture picture, AssetBytes bytes, Uint32 pixelFormat) {
+Surface decodePictureBytes(Picture picture, AssetBytes bytes, Uint32 pixelFormat, int density) {
     if (!bytes.data) return nullptr;
     // The board is drawn from its top-left corner and only the client area ever shows.
-    const int rowsPx = picture == Picture::Board ? kClientHeightPx : SDL_MAX_SINT32;
+    const int rowsPx = picture == Picture::Board ? kClientHeightPx * density : SDL_MAX_SINT32;
     if (Surface direct{decodeJpegDirect(bytes, pixelFormat, rowsPx)}) {
         SDL_SetSurfaceBlendMode(direct.get(), SDL_BLENDMODE_NONE);
         return direct;
     }
     Surface decoded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size)), 1));
     if (!decoded) return nullptr;
+    if (SDL_ISPIXELFORMAT_ALPHA(decoded->format->format)) {
+        // A denser picture's alpha: kept, straight, and blended where it is drawn.
+        Surface argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (argb) SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_BLEND);
+        return argb;
+    }
     Uint32 key = 0;
     const bool keyed = SDL_GetColorKey(decoded.get(), &key) == 0;
     Surface converted(SDL_ConvertSurfaceFormat(decoded.get(), pixelFormat, 0));
@@ -40,11 +49,16 @@ Surface decodeIcon() {
     return Surface(IMG_Load_RW(SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size)), 1));
 }
 
-PictureSurfaces decodePictures(Uint32 pixelFormat) {
+PictureSurfaces decodePictures(Uint32 pixelFormat, int density) {
     PictureSurfaces pictures;
     for (int p = 0; p < kPictureCount; ++p)
-        pictures[p] = decodePicture(static_cast<Picture>(p), pixelFormat);
+        pictures[p] = decodePicture(static_cast<Picture>(p), pixelFormat, density);
     return pictures;
+}
+
+int pictureDensityFor(double scale) {
+    if (!(scale > 1)) return 1;
+    return static_cast<int>(std::min<double>(kDensestPicture, std::ceil(scale)));
 }
 
 }  // namespace porukane

@@ -17,15 +17,23 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Decodes one embedded picture into the given pixel format (GIF transparency becomes a colour key).
-Surface decodePicture(Picture picture, Uint32 pixelFormat);
-// The same from the bytes of a picture's file (JPEG, GIF, or any format SDL_image reads).
-Surface decodePictureBytes(Picture picture, AssetBytes bytes, Uint32 pixelFormat);
+// Decodes one embedded picture at a density (embedded_assets.h) into the given pixel format. At 1
+// a GIF's transparency becomes a colour key; a denser picture with alpha comes back ARGB, its
+// alpha straight, drawn by blending. Null where the picture has no such density.
+Surface decodePicture(Picture picture, Uint32 pixelFormat, int density = 1);
+// The same from the bytes of a picture's file at that density (JPEG, GIF, or any format SDL_image
+// reads).
+Surface decodePictureBytes(Picture picture, AssetBytes bytes, Uint32 pixelFormat, int density = 1);
 // Decodes the window icon, RGBA with its alpha.
 Surface decodeIcon();
 
 // The decoded pictures, indexed by Picture.
 using PictureSurfaces = std::array<Surface, kPictureCount>;
-PictureSurfaces decodePictures(Uint32 pixelFormat);
+PictureSurfaces decodePictures(Uint32 pixelFormat, int density = 1);
+
+// The density of the pictures a picture is drawn from when it is scaled up by `scale` (target
+// pixels per picture pixel): the laid-out pictures at 1 or less, above that the densest set
+// needed to scale down from rather than up, or the densest there is.
+int pictureDensityFor(double scale);
 
 }  // namespace porukane

@@ -15,30 +15,50 @@ SDL_Rect sdlRect(const TargetRect& r) {
 
 }  // namespace
 
-// A picture with a transparent colour becomes one with alpha: scaled with its colour
-// premultiplied, so that its edges fade into the board rather than into the transparent colour.
+// A picture with a transparent colour, or with alpha, is scaled with its colour premultiplied,
+// so that its edges fade into the board rather than into the colour of its transparent pixels.
 Surface scaledPicture(SDL_Surface* source, SDL_Rect from, int w, int h) {
     Uint32 key = 0;
-    if (SDL_GetColorKey(source, &key) != 0) {
+    const bool keyed = SDL_GetColorKey(source, &key) == 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(source, &blend);
+    const bool alpha = !keyed && blend == SDL_BLENDMODE_BLEND && source->format->Amask != 0;
+    if (!keyed && !alpha) {
         Surface out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format));
         if (!out || SDL_SoftStretchLinear(source, &from, out.get(), nullptr) != 0) return nullptr;
         SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_NONE);
         return out;
     }
-    Uint8 kr = 0, kg = 0, kb = 0;
-    SDL_GetRGB(key, source->format, &kr, &kg, &kb);
-    const Uint32 keyRgb = Uint32{kr} << 16 | Uint32{kg} << 8 | kb;
-    // Copied as it is, the transparent colour included, then made alpha.
-    SDL_SetColorKey(source, SDL_FALSE, 0);
-    Surface argb(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
-    SDL_SetColorKey(source, SDL_TRUE, key);
-    SDL_SetSurfaceRLE(source, 1);
-    if (!argb) return nullptr;
-    for (int y = 0; y < argb->h; ++y) {
-        Uint32* row =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x)
-            row[x] = (row[x] & 0xFFFFFF) == keyRgb ? 0 : row[x] | 0xFF000000;
+    Surface argb;
+    if (keyed) {
+        Uint8 kr = 0, kg = 0, kb = 0;
+        SDL_GetRGB(key, source->format, &kr, &kg, &kb);
+        const Uint32 keyRgb = Uint32{kr} << 16 | Uint32{kg} << 8 | kb;
+        // Copied as it is, the transparent colour included, then made alpha.
+        SDL_SetColorKey(source, SDL_FALSE, 0);
+        argb.reset(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
+        SDL_SetColorKey(source, SDL_TRUE, key);
+        SDL_SetSurfaceRLE(source, 1);
+        if (!argb) return nullptr;
+        for (int y = 0; y < argb->h; ++y) {
+            Uint32* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x)
+                row[x] = (row[x] & 0xFFFFFF) == keyRgb ? 0 : row[x] | 0xFF000000;
+        }
+    } else {
+        argb.reset(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!argb) return nullptr;
+        for (int y = 0; y < argb->h; ++y) {
+            Uint32* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x) {
+                const Uint32 a = row[x] >> 24;
+                if (a == 255) continue;
+                auto channel = [&](int shift) { return (((row[x] >> shift) & 0xFF) * a + 127) / 255; };
+                row[x] = a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+            }
+        }
     }
     Surface out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!out || SDL_SoftStretchLinear(argb.get(), &from, out.get(), nullptr) != 0) return nullptr;
@@ -88,28 +108,72 @@ const std::vector<SDL_Rect>& BoardPainter::paint(const Frame& frame, SDL_Surface
         painted_.push_back(clip);
     }
     SDL_SetClipRect(target, nullptr);
+    // A denser set that no draw of a frame asked for is let go: every region draws the board.
+    if (!frame.regions.empty() && !denseDrawn_) useSet(1, {});
+    denseDrawn_ = false;
     return painted_;
 }
 
+void BoardPainter::useSet(int density, PictureSurfaces pictures) {
+    dense_ = std::move(pictures);
+    denseDensity_ = density;
+    denseFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    for (const Surface& s : dense_)
+        if (s && !SDL_ISPIXELFORMAT_ALPHA(s->format->format)) denseFormat_ = s->format->format;
+    decodedDense_.fill(false);
+    for (int p = 0; p < kPictureCount; ++p) decodedDense_[p] = dense_[p] != nullptr;
+}
+
+SDL_Surface* BoardPainter::picture(Picture picture, int density, Uint32 format) {
+    const int p = static_cast<int>(picture);
+    if (density == 1) return pictures_[p].get();
+    if (density != denseDensity_ || (denseFormat_ != SDL_PIXELFORMAT_UNKNOWN && denseFormat_ != format))
+        useSet(density, {});
+    if (!decodedDense_[p]) {
+        dense_[p] = decodePicture(picture, format, density);
+        decodedDense_[p] = true;
+        if (dense_[p] && !SDL_ISPIXELFORMAT_ALPHA(dense_[p]->format->format))
+            denseFormat_ = format;
+    }
+    return dense_[p].get();
+}
+
+// Drawn larger than its own pixels, a picture is drawn from the denser set just above the scale
+// (its source in that set's pixels), scaled down to the rectangle or copied where it fits as is.
 void BoardPainter::drawPicture(const Draw& d, SDL_Surface* target) {
+    if (d.source.w <= 0 || d.source.h <= 0) return;
+    int density = pictureDensityFor(std::max(double(d.rect.w) / d.source.w,
+                                             double(d.rect.h) / d.source.h));
+    SDL_Surface* own = picture(d.picture, density, target->format->format);
+    if (density > 1) {
+        if (own) {
+            denseDrawn_ = true;
+        } else {  // no denser picture: the laid-out one, scaled up
+            density = 1;
+            own = picture(d.picture, 1, target->format->format);
+        }
+    }
+    if (!own) return;
+    const TargetRect source{d.source.x * density, d.source.y * density, d.source.w * density,
+                            d.source.h * density};
     SDL_Rect at = sdlRect(d.rect);
-    if (d.source.w == d.rect.w && d.source.h == d.rect.h) {
-        SDL_Surface* own = pictures_[static_cast<int>(d.picture)].get();
-        if (!own) return;
-        SDL_Rect from = sdlRect(d.source);
+    if (source.w == d.rect.w && source.h == d.rect.h) {
+        SDL_Rect from = sdlRect(source);
         SDL_BlitSurface(own, &from, target, &at);
         return;
     }
-    if (SDL_Surface* copy = scaled(d.picture, d.source, d.rect.w, d.rect.h))
+    if (SDL_Surface* copy = scaled(d.picture, own, density, source, d.rect.w, d.rect.h))
         SDL_BlitSurface(copy, nullptr, target, &at);
 }
 
-SDL_Surface* BoardPainter::scaled(Picture picture, const TargetRect& source, int w, int h) {
+SDL_Surface* BoardPainter::scaled(Picture picture, SDL_Surface* own, int density,
+                                  const TargetRect& source, int w, int h) {
     Scaled& s = scaled_[static_cast<int>(picture)];
-    if (s.surface && s.source == source && s.w == w && s.h == h) return s.surface.get();
+    if (s.surface && s.density == density && s.source == source && s.w == w && s.h == h)
+        return s.surface.get();
     s.surface.reset();
-    SDL_Surface* own = pictures_[static_cast<int>(picture)].get();
-    if (!own || w <= 0 || h <= 0) return nullptr;
+    if (w <= 0 || h <= 0) return nullptr;
+    s.density = density;
     s.source = source;
     s.w = w;
     s.h = h;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "input/pointer_clicks.h"
 #include "motion/timer_timer.h"
 #include "platform/board_app.h"
+#include "platform/picture_decoding.h"
 #include "rules/box_click.h"
 
 namespace porukane {
@@ -177,6 +179,38 @@ TEST_F(BoardAppTest, TwoQuickClicksOnTwoNeighbouringCardsTurnBoth) {
     EXPECT_EQ(app->form().flag, 2) << "the second card did not turn";
     EXPECT_EQ(app->form().sel1, first->second.card);
     EXPECT_EQ(app->form().sel2, second->card);
+}
+
+// In a window twice the laid-out size (a 200 % display) the board is drawn from the twice-as-dense
+// pictures as they are, and a whole game plays by clicks at the window's pixels: the banner
+// at the end is the dense banner, pixel for pixel.
+TEST_F(BoardAppTest, WholeGamePlaysInAWindowOfTwiceTheSizeDrawnFromTheDenserPictures) {
+    SDL_SetWindowSize(app->window(), 2 * kClientWidthPx, 2 * kClientHeightPx);
+    SDL_PumpEvents();
+    for (SDL_Event e; SDL_PollEvent(&e);) ASSERT_TRUE(app->handle(e));
+    app->present();
+    ASSERT_EQ(screen()->w, 2 * kClientWidthPx);
+    ASSERT_EQ(screen()->h, 2 * kClientHeightPx);
+    const auto clickAtTwice = [this](int card) {
+        const auto p = visiblePointOf(card);
+        ASSERT_TRUE(p) << "card " << card << " stays covered";
+        mouse(SDL_MOUSEBUTTONDOWN, 2 * p->x + 1, 2 * p->y + 1);
+        mouse(SDL_MOUSEBUTTONUP, 2 * p->x + 1, 2 * p->y + 1);
+        app->tick();
+        app->present();
+    };
+    for (int card = 0; card < kCardCount; ++card) clickAtTwice(card);
+    clickAtTwice(kCardCount - 1);
+    EXPECT_EQ(app->form().SCORE.text, "100");
+    ASSERT_TRUE(app->form().Clear.visible);
+
+    const Surface banner = decodePicture(Picture::Banner, screen()->format->format, 2);
+    ASSERT_TRUE(banner);
+    const RectPx at = elementRectPx(app->form().Clear);
+    const SDL_Rect shown{2 * int(std::lround(at.x)), 2 * int(std::lround(at.y)), banner->w,
+                         banner->h};
+    EXPECT_EQ(regionBytes(screen(), shown),
+              regionBytes(banner.get(), {0, 0, banner->w, banner->h}));
 }
 
 // A resized window shows the whole board scaled uniformly, centred between black bars, and a

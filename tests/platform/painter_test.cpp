@@ -164,7 +164,8 @@ class PainterTest : public ::testing::Test {
 };
 
 // The painter draws what a frame says and nothing else: only inside the frame's regions, a text
-// only inside its rectangle, a picture drawn into a rectangle of another size scaled smoothly.
+// only inside its rectangle, a picture drawn at twice its size drawn from its twice-as-dense
+// picture, pixel for pixel.
 TEST_F(PainterTest, DrawsOnlyInsideTheRegionsAndATextOnlyInsideItsRectangle) {
     constexpr Uint32 kGrey = 0x808080;
     SDL_FillRect(screen.get(), nullptr, kGrey);
@@ -200,9 +201,9 @@ TEST_F(PainterTest, DrawsOnlyInsideTheRegionsAndATextOnlyInsideItsRectangle) {
     EXPECT_TRUE(painted[1].x == b.x && painted[1].y == b.y && painted[1].w == b.w &&
                 painted[1].h == b.h);
 
-    const Surface scaledBack =
-        scaledPicture(reference[int(Picture::CardBack)].get(), {0, 0, 150, 150}, 300, 300);
-    ASSERT_TRUE(scaledBack);
+    const Surface denseBack = decodePicture(Picture::CardBack, kFormat, 2);
+    ASSERT_TRUE(denseBack);
+    ASSERT_EQ(denseBack->w, 300);
     const auto inside = [](const TargetRect& r, int x, int y) {
         return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
     };
@@ -211,7 +212,7 @@ TEST_F(PainterTest, DrawsOnlyInsideTheRegionsAndATextOnlyInsideItsRectangle) {
         for (int x = 0; x < kClientWidthPx; ++x) {
             const Uint32 p = pixelAt(screen.get(), x, y) & 0xFFFFFF;
             if (inside(b, x, y)) {
-                wrong += p != (pixelAt(scaledBack.get(), x - cardAt.x, y - cardAt.y) & 0xFFFFFF);
+                wrong += p != (pixelAt(denseBack.get(), x - cardAt.x, y - cardAt.y) & 0xFFFFFF);
             } else if (inside(a, x, y) && inside(textBox, x, y)) {
                 const SDL_Color c = colourAt(screen.get(), x, y);
                 blue += c.r < 40 && c.g < 40 && c.b > 215;
@@ -452,6 +453,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Placed{kClientWidthPx, kClientHeightPx},
                     // Fitted to a 1366 x 768 screen's work area, and to 150 % on a 1080p one.
                     Placed{1086, 680}, Placed{1664, 1042}, Placed{1850, 1158},
+                    // At 200 %, drawn from the twice-as-dense pictures as they are.
+                    Placed{2466, 1544},
                     // Letterboxed in a window of another shape.
                     Placed{1000, 1000}));
 
@@ -487,6 +490,148 @@ TEST_F(PainterTest, ScaledBoardDrawsItsTextsInTheScaledFace) {
     // The board's own pixels around the cards are the board scaled, not black or left over.
     const SDL_Color corner = colourAt(big.get(), 1845, 1150);
     EXPECT_GT(corner.b, 100);
+}
+
+// How much a picture changes from one pixel to the next, over a rectangle: the mean square of the
+// differences between horizontal and vertical neighbours, all three channels. A picture scaled up
+// is smoother than one drawn at that size.
+double gradientEnergy(const SDL_Surface* s, SDL_Rect r) {
+    double sum = 0;
+    long n = 0;
+    for (int y = r.y; y + 1 < r.y + r.h; ++y)
+        for (int x = r.x; x + 1 < r.x + r.w; ++x) {
+            const SDL_Color c = colourAt(s, x, y), right = colourAt(s, x + 1, y),
+                            below = colourAt(s, x, y + 1);
+            for (auto [a, b] : {std::pair{c.r, right.r}, {c.g, right.g}, {c.b, right.b},
+                                {c.r, below.r}, {c.g, below.g}, {c.b, below.b}}) {
+                const double d = double(a) - double(b);
+                sum += d * d;
+            }
+            n += 6;
+        }
+    return n ? sum / double(n) : 0;
+}
+
+// Scaled up, the board is drawn from the set just above its scale: as it is where the scale is the
+// set's density, scaled down from it otherwise. A face-down card then shows that set's card back,
+// with the detail the laid-out card back scaled up lacks; a motif's transparent pixels still show
+// the board. Back at the laid-out size the denser set is let go.
+struct DenseCase {
+    int screenW, screenH;
+    int density;
+};
+
+class DenseSetTest : public PainterTest, public testing::WithParamInterface<DenseCase> {};
+
+TEST_P(DenseSetTest, ScaledBoardIsDrawnFromTheSetJustAboveItsScale) {
+    const DenseCase c = GetParam();
+    Surface big(SDL_CreateRGBSurfaceWithFormat(0, c.screenW, c.screenH, 32, kFormat));
+    ASSERT_TRUE(big);
+    const double scale = placementOn(c.screenW, c.screenH).scale;
+    ASSERT_EQ(placementOn(c.screenW, c.screenH).board.x, 0) << "not letterboxed sideways";
+    placeAtPx(form.box[7], 400, 300);
+    const Picture motif = motifPicture(2);
+    form.box[8].picture = motif;
+    placeAtPx(form.box[8], 700, 300);
+    painter->paint(form, big.get(), true);
+    EXPECT_EQ(painter->painter.denseSet(), c.density);
+
+    // The card back: exactly the denser card back, as it is or scaled down to the card's size.
+    const auto onTarget = [scale](int px) { return int(std::lround(px * scale)); };
+    const SDL_Rect card{onTarget(400), onTarget(300), onTarget(150), onTarget(150)};
+    const Surface denseBack = decodePicture(Picture::CardBack, kFormat, c.density);
+    ASSERT_TRUE(denseBack);
+    ASSERT_EQ(denseBack->w, 150 * c.density);
+    const Surface expected =
+        denseBack->w == card.w ? decodePicture(Picture::CardBack, kFormat, c.density)
+                               : scaledPicture(denseBack.get(), {0, 0, denseBack->w, denseBack->h},
+                                               card.w, card.h);
+    ASSERT_TRUE(expected);
+    int differing = 0;
+    for (int y = 0; y < card.h; ++y)
+        for (int x = 0; x < card.w; ++x)
+            differing += (pixelAt(big.get(), card.x + x, card.y + y) & 0xFFFFFF) !=
+                         (pixelAt(expected.get(), x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0) << "card back pixels other than the denser set's";
+    const Surface stretched =
+        scaledPicture(reference[int(Picture::CardBack)].get(), {0, 0, 150, 150}, card.w, card.h);
+    ASSERT_TRUE(stretched);
+    const double drawn = gradientEnergy(big.get(), card),
+                 upscaled = gradientEnergy(stretched.get(), {0, 0, card.w, card.h});
+    EXPECT_GT(drawn, upscaled * 1.3) << "drawn " << drawn << ", the laid-out back scaled up "
+                                     << upscaled;
+
+    // The motif: where its denser picture is fully transparent the denser board shows, where it
+    // is opaque the motif does.
+    const Surface denseMotif = decodePicture(motif, kFormat, c.density);
+    const Surface denseBoard = decodePicture(Picture::Board, kFormat, c.density);
+    ASSERT_TRUE(denseMotif && denseBoard);
+    ASSERT_TRUE(SDL_ISPIXELFORMAT_ALPHA(denseMotif->format->format));
+    if (denseMotif->w == onTarget(pictureSizePx(motif).width)) {
+        int transparent = 0, opaque = 0;
+        for (int y = 0; y < denseMotif->h; y += 2)
+            for (int x = 0; x < denseMotif->w; x += 2) {
+                const Uint32 m = pixelAt(denseMotif.get(), x, y);
+                const int tx = onTarget(700) + x, ty = onTarget(300) + y;
+                const Uint32 shown = pixelAt(big.get(), tx, ty) & 0xFFFFFF;
+                if (m >> 24 == 0) {
+                    ASSERT_EQ(shown, pixelAt(denseBoard.get(), tx, ty) & 0xFFFFFF) << x << "," << y;
+                    ++transparent;
+                } else if (m >> 24 == 255) {
+                    ASSERT_EQ(shown, m & 0xFFFFFF) << x << "," << y;
+                    ++opaque;
+                }
+            }
+        EXPECT_GT(transparent, 100);
+        EXPECT_GT(opaque, 100);
+    }
+
+    // Back at the laid-out size: the laid-out pictures, pixel for pixel, and no denser set held.
+    painter->paint(form, screen.get(), true);
+    EXPECT_EQ(painter->painter.denseSet(), 1);
+    for (auto [dx, dy] : {std::pair{0, 0}, {75, 75}, {149, 149}})
+        EXPECT_EQ(pixelAt(screen.get(), 400 + dx, 300 + dy),
+                  picturePixel(Picture::CardBack, dx, dy));
+}
+
+void PrintTo(const DenseCase& c, std::ostream* os) {
+    *os << c.screenW << "x" << c.screenH << ": scale " << placementOn(c.screenW, c.screenH).scale
+        << ", the " << c.density << "x set";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DenseSetTest,
+                         testing::Values(DenseCase{1850, 1158, 2}, DenseCase{2466, 1544, 2},
+                                         DenseCase{3083, 1930, 3}, DenseCase{3699, 2316, 3}));
+
+// A picture with transparent pixels scales into one whose edge pixels keep the colour of what is
+// opaque beside them, with partial alpha: no fringe of the transparent pixels' colour, whether
+// the transparency is a colour key or straight alpha with transparent black.
+TEST(ScaledPicture, EdgesFadeOutInTheOpaqueColourNotTheTransparentOne) {
+    for (const bool keyed : {true, false}) {
+        SCOPED_TRACE(keyed ? "colour key" : "straight alpha");
+        Surface s(SDL_CreateRGBSurfaceWithFormat(
+            0, 8, 2, 32, keyed ? kFormat : Uint32(SDL_PIXELFORMAT_ARGB8888)));
+        ASSERT_TRUE(s);
+        const Uint32 white = keyed ? 0xFFFFFF : 0xFFFFFFFF, clear = keyed ? 0x000000 : 0;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 8; ++x)
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = x < 4 ? white : clear;
+        if (keyed)
+            SDL_SetColorKey(s.get(), SDL_TRUE, 0x000000);
+        else
+            SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+        const Surface out = scaledPicture(s.get(), {0, 0, 8, 2}, 5, 2);
+        ASSERT_TRUE(out);
+        int partial = 0;
+        for (int x = 0; x < 5; ++x) {
+            const Uint32 p = pixelAt(out.get(), x, 0);
+            const Uint32 a = p >> 24;
+            if (a == 0) continue;
+            partial += a < 255;
+            EXPECT_EQ(p & 0xFFFFFF, 0xFFFFFFu) << "pixel " << x << ", alpha " << a;
+        }
+        EXPECT_GT(partial, 0) << "no edge pixel between opaque and transparent";
+    }
 }
 
 }  // namespace
