@@ -12,8 +12,9 @@
 //   card_finder track SHOT CARD-BACK R X Y... as near, for each (X, Y): one line each, the centre
 //                                            found or "X Y" unchanged when none lies within R px
 // SHOT is a PNG of the window (ImageMagick's import); CARD-BACK the game's committed picture.
-// With CARD_BACK_PX=N in the environment the card back is looked for at N x N px, scaled as the
-// game scales its pictures for a window of another size (SDL's linear stretch).
+// With CARD_BACK_PX=N in the environment the card back is looked for at N x N px, as the game
+// draws it for a window of another size: its own card back of the density it draws from at that
+// scale, scaled the game's way.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -23,12 +24,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/picture_decoding.h"
+#include "platform/sdl_painter.h"
+
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using porukane::Surface;
 
 Surface loadRgb(const char* path) {
     Surface loaded(IMG_Load(path));
@@ -67,11 +68,15 @@ int main(int argc, char** argv) {
     const Surface shot = loadRgb(argv[2]);
     Surface back = loadRgb(argv[3]);
     if (const char* px = std::getenv("CARD_BACK_PX")) {
+        using namespace porukane;
         const int n = std::atoi(px);
-        Surface wide(SDL_ConvertSurfaceFormat(back.get(), SDL_PIXELFORMAT_XRGB8888, 0));
-        Surface scaled(SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_XRGB8888));
-        if (n <= 0 || !wide || !scaled ||
-            SDL_SoftStretchLinear(wide.get(), nullptr, scaled.get(), nullptr) != 0) {
+        const int density =
+            pictureDensityFor(n / double(pictureSizePx(Picture::CardBack).width));
+        Surface own = decodePicture(Picture::CardBack, SDL_PIXELFORMAT_XRGB8888, density);
+        Surface scaled = !own || n <= 0 ? nullptr
+                         : own->w == n  ? std::move(own)
+                                        : scaledPicture(own.get(), {0, 0, own->w, own->h}, n, n);
+        if (!scaled) {
             std::fprintf(stderr, "card_finder: cannot scale the card back to %s px\n", px);
             return 2;
         }

@@ -3,6 +3,8 @@
 // texts are drawn by the game's own painter, so what the screen should show is known exactly.
 //
 //   board_reader board SHOT              succeeds when the board picture shows around the cards
+//   board_reader denser SHOT             succeeds when the board is drawn from the denser set the
+//                                        game draws from at the shot's scale, not scaled up
 //   board_reader backs SHOT              prints how many card backs have a whole corner in sight
 //   board_reader motif SHOT X Y R        prints the motif (0..4) face up on the card whose centre
 //                                        was (X, Y), looked for within R px of it, and the centre
@@ -12,7 +14,8 @@
 //                                        succeeds when "SCORE" and the score match that face
 // SHOT is a PNG of the window's client area (ImageMagick's import), at the laid-out size or at any
 // other: the board is then looked for as the game draws it in a window of that size, scaled
-// uniformly and centred, the pictures scaled the game's way and the texts in the scaled face.
+// uniformly and centred, the pictures drawn from the game's set for that scale and the texts in
+// the scaled face.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -51,15 +54,19 @@ int scaled(double px) {
 }
 
 // A picture as the shot shows it, in kFormat: the game's own at the laid-out size; otherwise
-// scaled as the game scales it, with the pixels it blends made transparent.
-Surface reference(Picture p) {
+// drawn from the set of the density given (by default the one the game draws from at the view's
+// scale), as it is or scaled the game's way, with the pixels it blends made transparent.
+Surface reference(Picture p, int density = 0) {
     if (view.scale == 1) return decodePicture(p, kFormat);
-    Surface own = decodePicture(p, SDL_PIXELFORMAT_XRGB8888);
+    if (density == 0) density = pictureDensityFor(view.scale);
+    Surface own = decodePicture(p, SDL_PIXELFORMAT_XRGB8888, density);
     if (!own) return nullptr;
     const bool board = p == Picture::Board;
-    const SDL_Rect from{0, 0, board ? std::min(own->w, kClientWidthPx) : own->w,
-                        board ? std::min(own->h, kClientHeightPx) : own->h};
-    Surface drawn = scaledPicture(own.get(), from, scaled(from.w), scaled(from.h));
+    const SDL_Rect from{0, 0, board ? std::min(own->w, kClientWidthPx * density) : own->w,
+                        board ? std::min(own->h, kClientHeightPx * density) : own->h};
+    const int w = scaled(double(from.w) / density), h = scaled(double(from.h) / density);
+    Surface drawn = w == from.w && h == from.h ? std::move(own)
+                                               : scaledPicture(own.get(), from, w, h);
     if (!drawn) return nullptr;
     if (drawn->format->Amask) {
         for (int y = 0; y < drawn->h; ++y) {
@@ -125,18 +132,52 @@ double matchShare(const SDL_Surface* shot, const SDL_Surface* picture, int x, in
     return drawn == 0 ? 0 : double(same) / drawn;
 }
 
-int board(const SDL_Surface* shot) {
-    const Surface picture = reference(Picture::Board);
+// The share of the shot's pixels within tolerance of the board picture where the game draws it.
+double boardShare(const SDL_Surface* shot, const SDL_Surface* picture, int tolerance) {
     const int w = std::min(picture->w, shot->w - view.x),
               h = std::min(picture->h, shot->h - view.y);
     long same = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (near(pixel(shot, view.x + x, view.y + y), pixel(picture.get(), x, y))) ++same;
-    const double share = double(same) / (long(w) * h);
+            if (near(pixel(shot, view.x + x, view.y + y), pixel(picture, x, y), tolerance)) ++same;
+    return double(same) / (long(w) * h);
+}
+
+int board(const SDL_Surface* shot) {
+    const double share = boardShare(shot, reference(Picture::Board).get(), 8);
     std::printf("%.0f%% of the window shows the board picture\n", share * 100);
     // Twenty cards of 150 x 150 px cover at most 47% of it; the score box a little more.
     return share >= 0.45 ? 0 : 1;
+}
+
+// Scaled up, which set the board is drawn from. Where the set the game draws from at this scale
+// and the laid-out board scaled up differ clearly (the board's edges and sparkles; its plain blue
+// is the same in both), the shot's pixels are counted as the one or the other they show. Succeeds
+// when the denser set's outnumber the other's three to one over a good part of the window.
+int denser(const SDL_Surface* shot) {
+    const int density = pictureDensityFor(view.scale);
+    if (density == 1) {
+        std::fprintf(stderr, "board_reader: at scale %.3f the laid-out set is drawn\n", view.scale);
+        return 2;
+    }
+    const Surface dense = reference(Picture::Board, density), stretched = reference(Picture::Board, 1);
+    const int w = std::min(dense->w, shot->w - view.x), h = std::min(dense->h, shot->h - view.y);
+    long differ = 0, showDense = 0, showStretched = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Uint8 *d = pixel(dense.get(), x, y), *u = pixel(stretched.get(), x, y);
+            if (near(d, u, 12)) continue;
+            ++differ;
+            const Uint8* s = pixel(shot, view.x + x, view.y + y);
+            if (near(s, d, 4))
+                ++showDense;
+            else if (near(s, u, 4))
+                ++showStretched;
+        }
+    std::printf("of %ld pixels where the %dx board and the 1x one scaled up differ, %ld show the "
+                "%dx board, %ld the 1x one\n",
+                differ, density, showDense, density, showStretched);
+    return showDense * 100 >= long(w) * h && showDense >= 3 * showStretched ? 0 : 1;
 }
 
 int backs(const SDL_Surface* shot) {
@@ -290,12 +331,13 @@ int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
 int main(int argc, char** argv) {
     using namespace porukane;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: board_reader board|backs|motif|texts SHOT ...\n");
+        std::fprintf(stderr, "usage: board_reader board|denser|backs|motif|texts SHOT ...\n");
         return 2;
     }
     const Surface shot = loadShot(argv[2]);
     const std::string mode = argv[1];
     if (mode == "board") return board(shot.get());
+    if (mode == "denser") return denser(shot.get());
     if (mode == "backs") return backs(shot.get());
     if (mode == "banner") return banner(shot.get());
     if (mode == "motif" && argc == 6)

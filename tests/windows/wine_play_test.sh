@@ -7,7 +7,8 @@
 # PlaySoundA(NULL, 0) stops the tune and nothing more is heard; the close button ends the game
 # with status 0, and no other window showed meanwhile.
 # PORUKANE_WINE_DPI=N plays it with the display at N dots per inch (LogPixels; 96 unless given):
-# the window opens at the laid-out size times N / 96, and every distance below is scaled with it.
+# the window opens at the laid-out size times N / 96, and every distance below is scaled with it;
+# the board shows the pictures of the density just above that scale.
 # Usage: wine_play_test.sh ZIP BOARD-READER CARD-FINDER CARD-BACK WM-CLOSE FACE...  (inside xvfb-run)
 # FACE...: font files the texts may be drawn in (the registry's fallback under this Wine).
 set -euo pipefail
@@ -40,6 +41,10 @@ size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w 
 # The board as it opens. The caption "SCORE" may be under a drifting card for a moment: look again.
 # Wine maps the window at once and brings its first picture a moment later.
 shoot_until start board || fail "the board picture does not show"
+# Scaled up, the board is drawn from the denser pictures, not from the laid-out ones scaled up.
+if [ "$dpi" != 96 ]; then
+  "$reader" denser "$work/start.png" || fail "at $dpi dpi the board is not drawn from the denser pictures"
+fi
 backs=$("$reader" backs "$work/start.png")
 [ "$backs" -ge 8 ] || fail "only $backs card backs in sight"
 for _ in 1 2 3 4 5; do
