@@ -13,6 +13,7 @@
 #include "drawing/board_drawing.h"
 #include "motion/timer_timer.h"
 #include "platform/font_lookup.h"
+#include "platform/painter_setup.h"
 #include "platform/sdl_painter.h"
 #include "rules/box_click.h"
 
@@ -124,6 +125,24 @@ void BM_PaintFullFrame(benchmark::State& state) {
                             4);
 }
 BENCHMARK(BM_PaintFullFrame);
+
+// The window's first frame at a scale (1, 2 or 3): the set of pictures it is drawn from decoded,
+// as the window's start decodes it beside the main thread, then the whole board painted. At 1 no
+// set is decoded: the laid-out pictures are decoded with the fonts, at every scale.
+void BM_StartFrameAtScale(benchmark::State& state) {
+    const int scale = int(state.range(0));
+    Painting p;
+    Surface target(SDL_CreateRGBSurfaceWithFormat(0, kClientWidthPx * scale,
+                                                  kClientHeightPx * scale, 32, kFormat));
+    p.drawing.placeOn(target->w, target->h);
+    for (auto _ : state) {
+        PreparedDenseSet dense = prepareDenseSet(scale, kFormat);
+        p.painter->useSet(dense.density, std::move(dense.pictures));
+        p.drawing.invalidate();
+        benchmark::DoNotOptimize(p.painter->paint(p.drawing.frame(p.game.form), target.get()).data());
+    }
+}
+BENCHMARK(BM_StartFrameAtScale)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The limit: copying one whole frame, 1233 x 772 x 4 bytes.
 void BM_MemcpyFullFrame(benchmark::State& state) {

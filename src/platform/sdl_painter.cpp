@@ -117,23 +117,19 @@ const std::vector<SDL_Rect>& BoardPainter::paint(const Frame& frame, SDL_Surface
 void BoardPainter::useSet(int density, PictureSurfaces pictures) {
     dense_ = std::move(pictures);
     denseDensity_ = density;
-    denseFormat_ = SDL_PIXELFORMAT_UNKNOWN;
-    for (const Surface& s : dense_)
-        if (s && !SDL_ISPIXELFORMAT_ALPHA(s->format->format)) denseFormat_ = s->format->format;
-    decodedDense_.fill(false);
     for (int p = 0; p < kPictureCount; ++p) decodedDense_[p] = dense_[p] != nullptr;
+    // Copies scaled from a set let go go with it.
+    for (Scaled& s : scaled_)
+        if (s.density != 1 && s.density != density) s.surface.reset();
 }
 
 SDL_Surface* BoardPainter::picture(Picture picture, int density, Uint32 format) {
     const int p = static_cast<int>(picture);
     if (density == 1) return pictures_[p].get();
-    if (density != denseDensity_ || (denseFormat_ != SDL_PIXELFORMAT_UNKNOWN && denseFormat_ != format))
-        useSet(density, {});
+    if (density != denseDensity_) useSet(density, {});
     if (!decodedDense_[p]) {
         dense_[p] = decodePicture(picture, format, density);
         decodedDense_[p] = true;
-        if (dense_[p] && !SDL_ISPIXELFORMAT_ALPHA(dense_[p]->format->format))
-            denseFormat_ = format;
     }
     return dense_[p].get();
 }

@@ -56,7 +56,8 @@ class BoardPainter {
         Rgb colour{0, 0, 0};
         Surface surface;
     };
-    // The picture at a density, in the target's format: null where it has none.
+    // The picture at a density: a denser one decoded into the target's format when first drawn.
+    // Null where it has none.
     SDL_Surface* picture(Picture picture, int density, Uint32 format);
     SDL_Surface* scaled(Picture picture, SDL_Surface* own, int density, const TargetRect& source,
                         int w, int h);
@@ -68,7 +69,6 @@ class BoardPainter {
     PictureSurfaces dense_;
     std::array<bool, kPictureCount> decodedDense_{};  // tried, whether or not there was one
     int denseDensity_ = 1;
-    Uint32 denseFormat_ = SDL_PIXELFORMAT_UNKNOWN;  // the opaque dense pictures' format
     bool denseDrawn_ = false;  // in the frame being painted
     std::array<Scaled, kPictureCount> scaled_;
     std::array<SizedFont, 2> fonts_;     // by TextRole
