@@ -1,10 +1,12 @@
 #include "platform/painter_setup.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "platform/font_lookup.h"
+#include "platform/host.h"
 
 namespace porukane {
 
@@ -44,7 +46,18 @@ PreparedPictures preparePictures(Uint32 pixelFormat) {
 PreparedDenseSet prepareDenseSet(double boardScale, Uint32 pixelFormat) {
     PreparedDenseSet d;
     d.density = pictureDensityFor(boardScale);
-    if (d.density > 1) d.pictures = decodePictures(pixelFormat, d.density);
+    if (d.density > 1) {
+        // The board takes longer than all the others together: decoded beside them.
+        Surface& board = d.pictures[static_cast<int>(Picture::Board)];
+        const std::function<void()> boardMade = startBeside([&board, &d, pixelFormat] {
+            board = decodePicture(Picture::Board, pixelFormat, d.density);
+            SDL_TLSCleanup();
+        });
+        for (int p = 0; p < kPictureCount; ++p)
+            if (static_cast<Picture>(p) != Picture::Board)
+                d.pictures[p] = decodePicture(static_cast<Picture>(p), pixelFormat, d.density);
+        boardMade();
+    }
     SDL_TLSCleanup();
     return d;
 }
