@@ -139,7 +139,8 @@ void BM_StartFrameAtScale(benchmark::State& state) {
         PreparedDenseSet dense = prepareDenseSet(scale, kFormat);
         p.painter->useSet(dense.density, std::move(dense.pictures));
         p.drawing.invalidate();
-        benchmark::DoNotOptimize(p.painter->paint(p.drawing.frame(p.game.form), target.get()).data());
+        benchmark::DoNotOptimize(
+            p.painter->paint(p.drawing.frame(p.game.form), target.get()).data());
     }
 }
 BENCHMARK(BM_StartFrameAtScale)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);

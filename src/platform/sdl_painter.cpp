@@ -55,7 +55,9 @@ Surface scaledPicture(SDL_Surface* source, SDL_Rect from, int w, int h) {
             for (int x = 0; x < argb->w; ++x) {
                 const Uint32 a = row[x] >> 24;
                 if (a == 255) continue;
-                auto channel = [&](int shift) { return (((row[x] >> shift) & 0xFF) * a + 127) / 255; };
+                auto channel = [&](int shift) {
+                    return (((row[x] >> shift) & 0xFF) * a + 127) / 255;
+                };
                 row[x] = a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
             }
         }
@@ -138,8 +140,8 @@ SDL_Surface* BoardPainter::picture(Picture picture, int density, Uint32 format) 
 // (its source in that set's pixels), scaled down to the rectangle or copied where it fits as is.
 void BoardPainter::drawPicture(const Draw& d, SDL_Surface* target) {
     if (d.source.w <= 0 || d.source.h <= 0) return;
-    int density = pictureDensityFor(std::max(double(d.rect.w) / d.source.w,
-                                             double(d.rect.h) / d.source.h));
+    int density =
+        pictureDensityFor(std::max(double(d.rect.w) / d.source.w, double(d.rect.h) / d.source.h));
     SDL_Surface* own = picture(d.picture, density, target->format->format);
     if (density > 1) {
         if (own) {

@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
     if (const char* px = std::getenv("CARD_BACK_PX")) {
         using namespace porukane;
         const int n = std::atoi(px);
-        const int density =
-            pictureDensityFor(n / double(pictureSizePx(Picture::CardBack).width));
+        const int density = pictureDensityFor(n / double(pictureSizePx(Picture::CardBack).width));
         Surface own = decodePicture(Picture::CardBack, SDL_PIXELFORMAT_XRGB8888, density);
         Surface scaled = !own || n <= 0 ? nullptr
                          : own->w == n  ? std::move(own)

@@ -502,8 +502,12 @@ double gradientEnergy(const SDL_Surface* s, SDL_Rect r) {
         for (int x = r.x; x + 1 < r.x + r.w; ++x) {
             const SDL_Color c = colourAt(s, x, y), right = colourAt(s, x + 1, y),
                             below = colourAt(s, x, y + 1);
-            for (auto [a, b] : {std::pair{c.r, right.r}, {c.g, right.g}, {c.b, right.b},
-                                {c.r, below.r}, {c.g, below.g}, {c.b, below.b}}) {
+            for (auto [a, b] : {std::pair{c.r, right.r},
+                                {c.g, right.g},
+                                {c.b, right.b},
+                                {c.r, below.r},
+                                {c.g, below.g},
+                                {c.b, below.b}}) {
                 const double d = double(a) - double(b);
                 sum += d * d;
             }
@@ -543,9 +547,9 @@ TEST_P(DenseSetTest, ScaledBoardIsDrawnFromTheSetJustAboveItsScale) {
     ASSERT_TRUE(denseBack);
     ASSERT_EQ(denseBack->w, 150 * c.density);
     const Surface expected =
-        denseBack->w == card.w ? decodePicture(Picture::CardBack, kFormat, c.density)
-                               : scaledPicture(denseBack.get(), {0, 0, denseBack->w, denseBack->h},
-                                               card.w, card.h);
+        denseBack->w == card.w
+            ? decodePicture(Picture::CardBack, kFormat, c.density)
+            : scaledPicture(denseBack.get(), {0, 0, denseBack->w, denseBack->h}, card.w, card.h);
     ASSERT_TRUE(expected);
     int differing = 0;
     for (int y = 0; y < card.h; ++y)
@@ -558,8 +562,8 @@ TEST_P(DenseSetTest, ScaledBoardIsDrawnFromTheSetJustAboveItsScale) {
     ASSERT_TRUE(stretched);
     const double drawn = gradientEnergy(big.get(), card),
                  upscaled = gradientEnergy(stretched.get(), {0, 0, card.w, card.h});
-    EXPECT_GT(drawn, upscaled * 1.3) << "drawn " << drawn << ", the laid-out back scaled up "
-                                     << upscaled;
+    EXPECT_GT(drawn, upscaled * 1.3)
+        << "drawn " << drawn << ", the laid-out back scaled up " << upscaled;
 
     // The motif: where its denser picture is fully transparent the denser board shows, where it
     // is opaque the motif does.

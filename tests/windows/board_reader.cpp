@@ -65,8 +65,8 @@ Surface reference(Picture p, int density = 0) {
     const SDL_Rect from{0, 0, board ? std::min(own->w, kClientWidthPx * density) : own->w,
                         board ? std::min(own->h, kClientHeightPx * density) : own->h};
     const int w = scaled(double(from.w) / density), h = scaled(double(from.h) / density);
-    Surface drawn = w == from.w && h == from.h ? std::move(own)
-                                               : scaledPicture(own.get(), from, w, h);
+    Surface drawn =
+        w == from.w && h == from.h ? std::move(own) : scaledPicture(own.get(), from, w, h);
     if (!drawn) return nullptr;
     if (drawn->format->Amask) {
         for (int y = 0; y < drawn->h; ++y) {
@@ -160,7 +160,8 @@ int denser(const SDL_Surface* shot) {
         std::fprintf(stderr, "board_reader: at scale %.3f the laid-out set is drawn\n", view.scale);
         return 2;
     }
-    const Surface dense = reference(Picture::Board, density), stretched = reference(Picture::Board, 1);
+    const Surface dense = reference(Picture::Board, density),
+                  stretched = reference(Picture::Board, 1);
     const int w = std::min(dense->w, shot->w - view.x), h = std::min(dense->h, shot->h - view.y);
     long differ = 0, showDense = 0, showStretched = 0;
     for (int y = 0; y < h; ++y)
@@ -174,9 +175,10 @@ int denser(const SDL_Surface* shot) {
             else if (near(s, u, 4))
                 ++showStretched;
         }
-    std::printf("of %ld pixels where the %dx board and the 1x one scaled up differ, %ld show the "
-                "%dx board, %ld the 1x one\n",
-                differ, density, showDense, density, showStretched);
+    std::printf(
+        "of %ld pixels where the %dx board and the 1x one scaled up differ, %ld show the "
+        "%dx board, %ld the 1x one\n",
+        differ, density, showDense, density, showStretched);
     return showDense * 100 >= long(w) * h && showDense >= 3 * showStretched ? 0 : 1;
 }
 
