@@ -12,9 +12,9 @@
 #   manifest.webmanifest   the installed app: name, the star, landscape, colours
 #   icon-192.png, icon-512.png   the star, drawn at those sizes by tools/artwork
 #   sw.js                  the service worker, written last: the list of every file of the site
-#                          with its SHA-256 but the denser pictures (NAME@2x.webp, NAME@3x.webp:
-#                          a screen fetches only its own density's), and the build's version, a
-#                          hash of them all
+#                          with its SHA-256, the denser pictures (NAME@2x.webp, NAME@3x.webp) apart
+#                          (a screen fetches only its own density's: the worker keeps those the
+#                          device used), and the build's version, a hash of them all
 # and names the version in index.html (<meta name="porukane-build">), so that a page from the host
 # tells which build it belongs to.
 # The tests seal a changed copy of a site as another build with web_pwa_seal.
@@ -52,15 +52,18 @@ web_pwa_seal() {
   version=$(cd "$site" && xargs -d '\n' sha256sum <<<"$names" | sha256sum | cut -c1-20)
   sed -i "s|$slot|<meta name=\"porukane-build\" content=\"$version\">|" "$site/index.html"
 
-  # --- sw.js, last: every file as it now is, but the denser pictures -------------------------
-  local installed site_line
-  installed=$(grep -v '@[0-9]x\.' <<<"$names")
-  site_line=$(cd "$site" && xargs -d '\n' sha256sum <<<"$installed" | awk -v version="$version" '
-    BEGIN { printf "const SITE = {\n  version: \"%s\",\n  files: {", version }
-    { printf "%s\n    \"%s\": \"%s\"", (NR > 1 ? "," : ""), $2, $1 }
-    END { printf "\n  },\n};" }')
+  # --- sw.js, last: every file as it now is, the denser pictures apart -----------------------
+  local site_line
+  site_line=$(cd "$site" && xargs -d '\n' sha256sum <<<"$names" | awk -v version="$version" '
+    { if ($2 ~ /@[0-9]x\./) later[++nl] = $0; else files[++nf] = $0 }
+    function list(name, entries, n,   k, f) {
+      printf "  %s: {", name
+      for (k = 1; k <= n; ++k) { split(entries[k], f, " "); printf "%s\n    \"%s\": \"%s\"", (k > 1 ? "," : ""), f[2], f[1] }
+      printf "\n  },\n"
+    }
+    END { printf "const SITE = {\n  version: \"%s\",\n", version; list("files", files, nf); list("later", later, nl); printf "};" }')
   awk -v site="$site_line" '
-    $0 == "const SITE = { version: \x27unbuilt\x27, files: {} };" { print site; found = 1; next }
+    $0 == "const SITE = { version: \x27unbuilt\x27, files: {}, later: {} };" { print site; found = 1; next }
     { print }
     END { if (!found) exit 1 }' "$web/sw.js" >"$site/sw.js" \
     || { echo "build-web: sw.js has no SITE line to fill in" >&2; return 1; }

@@ -45,6 +45,9 @@ enum class Picture : std::uint8_t {
     Banner,
 };
 inline constexpr int kPictureCount = 9;
+// Every picture is drawn as it was laid out (density 1) and again at each density up to this one,
+// for screens with more pixels per laid-out pixel.
+inline constexpr int kDensestPicture = 3;
 
 struct SizePx {
     int width;

@@ -58,6 +58,11 @@ Placement placementOn(int targetW, int targetH) {
     return p;
 }
 
+int pictureDensityFor(double scale) {
+    if (!(scale > 1)) return 1;
+    return scale >= kDensestPicture ? kDensestPicture : static_cast<int>(std::ceil(scale));
+}
+
 BoardDrawing::BoardDrawing(const Layout& layout)
     : labelPoints_(layout.Label.fontPoints),
       scorePoints_(layout.SCORE.fontPoints),

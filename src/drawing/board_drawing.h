@@ -32,6 +32,11 @@ struct Placement {
     bool operator==(const Placement&) const = default;
 };
 Placement placementOn(int targetW, int targetH);
+// The density of the pictures a picture scaled by `scale` (target pixels per laid-out picture
+// pixel) is best drawn from: the laid-out pictures at 1 or less, else the set just above the
+// scale (scaled down from, not up), at most the densest there is. The desktop and the page both
+// pick their sets by it.
+int pictureDensityFor(double scale);
 
 // The whole pixels of the laid-out client area that an element's rectangle is drawn at.
 TargetRect wholePixels(const RectPx& r);

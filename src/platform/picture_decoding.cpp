@@ -2,9 +2,6 @@
 
 #include <SDL_image.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/jpeg_direct.h"
 
 namespace porukane {
@@ -54,11 +51,6 @@ PictureSurfaces decodePictures(Uint32 pixelFormat, int density) {
     for (int p = 0; p < kPictureCount; ++p)
         pictures[p] = decodePicture(static_cast<Picture>(p), pixelFormat, density);
     return pictures;
-}
-
-int pictureDensityFor(double scale) {
-    if (!(scale > 1)) return 1;
-    return static_cast<int>(std::min<double>(kDensestPicture, std::ceil(scale)));
 }
 
 }  // namespace porukane

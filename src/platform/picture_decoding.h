@@ -31,9 +31,4 @@ Surface decodeIcon();
 using PictureSurfaces = std::array<Surface, kPictureCount>;
 PictureSurfaces decodePictures(Uint32 pixelFormat, int density = 1);
 
-// The density of the pictures a picture is drawn from when it is scaled up by `scale` (target
-// pixels per picture pixel): the laid-out pictures at 1 or less, above that the densest set
-// needed to scale down from rather than up, or the densest there is.
-int pictureDensityFor(double scale);
-
 }  // namespace porukane

@@ -237,6 +237,20 @@ TEST(BoardDrawing, FirstFrameAndANewTargetPaintEverythingWithTheLetterbox) {
     EXPECT_EQ(drawing.frame(form).regions.size(), 1u);
 }
 
+// The pictures a scale draws from: the laid-out ones up to the laid-out size, else the set just
+// above the scale, never past the densest.
+TEST(BoardDrawing, APlacementDrawsFromTheSetJustAboveItsScale) {
+    const struct {
+        double scale;
+        int density;
+    } cases[] = {{0.3, 1}, {0.99, 1}, {1.0, 1}, {1.0001, 2}, {1.135, 2},
+                 {2.0, 2}, {2.33, 3}, {3.0, 3}, {4.5, 3},    {0.0, 1}};
+    for (const auto& c : cases) EXPECT_EQ(pictureDensityFor(c.scale), c.density) << c.scale;
+    // A 1440 x 900 window at a pixel ratio of 2: the board covers 2875 x 1800 device pixels.
+    EXPECT_EQ(pictureDensityFor(placementOn(2875, 1800).scale), 3);
+    EXPECT_EQ(pictureDensityFor(placementOn(kClientWidthPx, kClientHeightPx).scale), 1);
+}
+
 // The page's motifs arrive after the first frame: a card turned before its motif came keeps its
 // back until it does.
 TEST(BoardDrawing, ACardWhosePictureHasNotArrivedKeepsWhatItShowed) {

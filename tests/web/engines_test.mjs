@@ -11,7 +11,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  boardDrawn, boardState, canvasBox, decodedPicture, kCardBack, kHeight, kWidth, musicAtTheOutput, playWholeGame,
+  backingStore, boardDrawn, boardState, canvasBox, decodedPicture, kCardBack, kHeight, kWidth, musicAtTheOutput, playWholeGame,
   silenceAtTheOutput, untilState,
 } from './lib/board.mjs';
 import { expectNoProblems, launchFirefox, launchWebKit } from './lib/browsers.mjs';
@@ -111,8 +111,12 @@ await check('the board drawn: the board-drawn mark, the board state, twenty card
     expect(s.score === '0' && s.scr === 0 && s.flag === 0 && s.banner === false, `start state ${JSON.stringify(s)}`);
     expect(s.cards.every((c) => c.visible && c.enabled && c.picture === kCardBack),
       `not twenty card backs: ${JSON.stringify(s.cards.map((c) => c.picture))}`);
-    const canvas = await t.tab.run(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
-    expect(canvas[0] === kWidth && canvas[1] === kHeight, `canvas ${canvas}`);
+    // The board at the screen's own pixels: the backing store is the canvas's CSS size times the
+    // pixel ratio (at most 3).
+    const store = await backingStore(t.tab);
+    const ratio = Math.min(store.ratio, 3);
+    expect(Math.abs(store.width - store.css.w * ratio) <= 1 && Math.abs(store.height - store.css.h * ratio) <= 1,
+      `the backing store is ${store.width} x ${store.height} for ${store.css.w} x ${store.css.h} CSS px at ${store.ratio}`);
 
     // What the screen shows: every card's uncovered part is the card back. The cards drift while
     // the screenshot is taken, so the board state is read before and after it (and meanwhile, where

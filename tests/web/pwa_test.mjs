@@ -77,8 +77,8 @@ const openBrowser = () => launchChromium();
 
 // A new tab; what it loads (path → SHA-256 of the body) is recorded, and the requests not yet
 // answered, for the report of a page that stalls.
-async function newTab(chromium, probes = [audioProbe]) {
-  const tab = await chromium.newTab({ probes });
+async function newTab(chromium, probes = [audioProbe], viewport = undefined) {
+  const tab = await chromium.newTab({ probes, viewport });
   const loaded = new Map();
   const bodies = [];
   tab.pending = new Set();
@@ -160,9 +160,10 @@ async function withSite(folder, body, options) {
   }
 }
 
-// A visit to the site on `server` in a new tab, to its board.
-async function visit(chromium, server) {
-  const tab = await newTab(chromium);
+// A visit to the site on `server` in a new tab (of the kit's viewport, or the one given), to its
+// board.
+async function visit(chromium, server, viewport = undefined) {
+  const tab = await newTab(chromium, [audioProbe], viewport);
   await tab.goto(server.url);
   await drawn(tab);
   return tab;
@@ -174,20 +175,23 @@ const { check, finish } = checks();
 // whatever the page does. Every request of the page's own must still be answered.
 const kIconOffline = /ERR_INTERNET_DISCONNECTED \(http:[^)]*\/favicon\.png\)$/;
 
-await check('the worker installs every file of the site but the denser pictures, which it leaves to the host', async () => {
-  const written = /const SITE = \{\s*version: "([0-9a-f]+)",\s*files: \{([^}]*)\}/.exec(
+await check('the worker installs every file of the site but the denser pictures, which it keeps once a device uses them', async () => {
+  const written = /const SITE = \{\s*version: "([0-9a-f]+)",\s*files: \{([^}]*)\},\s*later: \{([^}]*)\}/.exec(
     readFileSync(join(site, 'sw.js'), 'utf8'));
   expect(written, 'no SITE in sw.js');
-  const listed = Object.fromEntries([...written[2].matchAll(/"([^"]+)": "([0-9a-f]{64})"/g)].map((m) => [m[1], m[2]]));
+  const hashes = (text) => Object.fromEntries([...text.matchAll(/"([^"]+)": "([0-9a-f]{64})"/g)].map((m) => [m[1], m[2]]));
+  const listed = hashes(written[2]);
+  const later = hashes(written[3]);
   const onSite = filesOf(site);
   delete onSite['sw.js'];
   const denser = Object.keys(onSite).filter((name) => /@[23]x\.webp$/.test(name));
   expect(denser.length === 16, `denser pictures on the site: ${denser}`);
   for (const [name, hash] of Object.entries(onSite)) {
-    if (denser.includes(name)) expect(!(name in listed), `${name} is installed`);
-    else expect(listed[name] === hash, `${name}: ${listed[name] ? 'another hash' : 'not installed'}`);
+    if (denser.includes(name)) expect(!(name in listed) && later[name] === hash, `${name}: installed, or not kept as it is`);
+    else expect(listed[name] === hash && !(name in later), `${name}: ${listed[name] ? 'another hash' : 'not installed'}`);
   }
-  expect(Object.keys(listed).every((name) => name in onSite), `installs what the site lacks: ${Object.keys(listed)}`);
+  expect([...Object.keys(listed), ...Object.keys(later)].every((name) => name in onSite),
+    `lists what the site lacks: ${Object.keys(listed)} ${Object.keys(later)}`);
 });
 
 await check('installable: chromium finds no installability error; the manifest and its stars', async () => {
@@ -338,6 +342,36 @@ await check('offline after one visit: a reload with the network off shows the bo
     await drawn(first);
     await clickACard(first);
     await musicPlays(first);
+    await expectNoProblems(first, kIconOffline);
+  });
+});
+
+// The first visit is not the worker's (it starts once the board is drawn): the page names the
+// denser set it drew from, and the worker keeps it; a visit offline draws from it again.
+await check('offline after one visit at ratio 2: the 2x pictures it drew from are kept, and drawn from offline', async () => {
+  const ratio2 = { width: 1000, height: 700, deviceScaleFactor: 2 };
+  const denserDrawn = (tab) => until(tab, 'the denser pictures', () => {
+    const m = performance.getEntriesByName('pictures-denser')[0];
+    return m && m.detail.density;
+  }, 20000);
+  await withSite(site, async (b, server) => {
+    const first = await visit(b, server, ratio2);
+    expect((await denserDrawn(first)) === 2, 'not drawn from the 2x pictures');
+    await workerReady(first);
+    const kept = () => first.run(async () => {
+      const build = document.querySelector('meta[name="porukane-build"]').content;
+      const cache = await caches.open('porukane-' + build);
+      return (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).filter((n) => /@\dx\./.test(n)).sort();
+    });
+    let names = await kept();
+    for (const deadline = Date.now() + 20000; names.length < 8 && Date.now() < deadline; names = await kept()) await sleep(100);
+    expect(names.length === 8 && names.every((n) => n.includes('@2x.')), `kept: ${names}`);
+    await server.close();
+    await first.page.setOfflineMode(true);
+    await first.page.reload();
+    await drawn(first);
+    expect((await denserDrawn(first)) === 2, 'offline, not drawn from the 2x pictures');
+    await clickACard(first);
     await expectNoProblems(first, kIconOffline);
   });
 });

@@ -8,7 +8,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  boardDrawn, boardState, canvasBox, decodedPicture, exposedCard, exposedPoint, kCardBack, kHeight, kWidth,
+  backingStore, boardDrawn, boardState, canvasBox, decodedPicture, exposedCard, exposedPoint, kCardBack, kHeight, kWidth,
   musicAtTheOutput, playWholeGame, pressCard, silenceAtTheOutput, snapshot, toPage, until, untilState, withBoardState,
 } from './lib/board.mjs';
 import { KnownDevices, expectNoProblems, launchChromium } from './lib/browsers.mjs';
@@ -93,8 +93,10 @@ await check('the page: title, no translation, canvas, board, twenty card backs a
     expect(icon.endsWith('/favicon.png'), `icon ${icon}`);
 
     await startMusic(t);
-    const { state: s, pixels } = await snapshot(t.tab);
+    const { state: s, width, height, pixels } = await snapshot(t.tab);
     if (screenshotPath) await t.page.screenshot({ path: screenshotPath });
+    // At ratio 1 in a page of the board's size, the board is drawn at its own size.
+    expect(width === kWidth && height === kHeight, `the backing store is ${width} x ${height}`);
     expect(s.music === 'playing', `music ${s.music}`);
     expect(s.score === '0' && s.scr === 0 && s.flag === 0, `start state ${JSON.stringify(s)}`);
     const back = await picture(t, 'card-back.webp', 'image/webp');
@@ -221,14 +223,13 @@ await check('a smaller, zoomed page, then resized: the board scales with its asp
     await t.page.goto(t.server.url);
     await boardDrawn(t.tab);
     await startMusic(t);
-    const box = await t.tab.run(() => {
-      const r = canvas.getBoundingClientRect();
-      return { x: r.x, y: r.y, w: r.width, h: r.height, cw: canvas.width, ch: canvas.height };
-    });
+    const store = await backingStore(t.tab);
+    const box = store.css;
     expect(Math.abs(box.w - 700) < 1 && Math.abs(box.h - (700 * kHeight) / kWidth) < 1.5,
       `canvas shown at ${box.w} x ${box.h}`);
     expect(Math.abs(box.y - (700 - box.h) / 2) < 1, `not centred: top ${box.y}`);
-    expect(box.cw === kWidth && box.ch === kHeight, `canvas ${box.cw} x ${box.ch}`);
+    expect(Math.abs(store.width - box.w * 1.5) <= 1 && Math.abs(store.height - box.h * 1.5) <= 1,
+      `the backing store is ${store.width} x ${store.height} for ${box.w} x ${box.h} CSS px at 1.5`);
     const bg = await t.tab.run(() => getComputedStyle(document.body).backgroundColor);
     expect(bg === 'rgb(0, 0, 0)', `background ${bg}`);
     const first = await pressSome(t, every);
@@ -238,15 +239,187 @@ await check('a smaller, zoomed page, then resized: the board scales with its asp
     // Resized while playing, now wider than the board: letterboxed left and right, clicks follow.
     await t.page.setViewport({ width: 1500, height: 600, deviceScaleFactor: 1 });
     await sleep(300);
-    const wide = await t.tab.run(() => {
-      const r = canvas.getBoundingClientRect();
-      return { x: r.x, w: r.width, h: r.height };
-    });
+    const wideStore = await backingStore(t.tab);
+    const wide = wideStore.css;
     expect(Math.abs(wide.h - 600) < 1 && Math.abs(wide.w - (600 * kWidth) / kHeight) < 1.5 &&
       Math.abs(wide.x - (1500 - wide.w) / 2) < 1, `resized canvas ${JSON.stringify(wide)}`);
+    expect(Math.abs(wideStore.width - wide.w) <= 1 && Math.abs(wideStore.height - wide.h) <= 1,
+      `at ratio 1 the backing store is ${wideStore.width} x ${wideStore.height} for ${wide.w} x ${wide.h} CSS px`);
     const second = await pressSome(t, every.filter((i) => i !== first));
     s = await boardState(t.tab);
     expect(s.flag === 2 && s.sel2 === second, `after the resize the click missed: flag ${s.flag}, sel2 ${s.sel2} vs ${second}`);
+  } finally {
+    await t.close();
+  }
+});
+
+// How much sharper the board's background is in a frame than the laid-out board stretched to the
+// same size by the browser, as the first frames show it: the gradient energy (the squared
+// differences of neighbouring pixels' luminance) of the frame's pixels, over that of the
+// stretched board, both over the background that no card, box or text covers in that frame. And
+// the two seen blurred (the means of 16 x 16 blocks): the mean difference of those, which is
+// small when the frame shows the same board. Run in the page: { sharper, blurred, pixels }.
+const sharpness = `async () => {
+  const snap = await window.porukaneTest.snapshot();
+  const W = snap.width, H = snap.height, st = snap.state;
+  const s = Math.min(W / ${kWidth}, H / ${kHeight});
+  const bw = Math.max(1, Math.trunc(${kWidth} * s)), bh = Math.max(1, Math.trunc(${kHeight} * s));
+  const ox = Math.trunc((W - bw) / 2), oy = Math.trunc((H - bh) / 2);
+  const board = await createImageBitmap(await (await fetch('board.webp')).blob());
+  const c = new OffscreenCanvas(W, H);
+  const g = c.getContext('2d', { alpha: false });
+  g.drawImage(board, 0, 0, ${kWidth}, ${kHeight}, ox, oy, Math.round(${kWidth} * s), Math.round(${kHeight} * s));
+  const stretched = g.getImageData(0, 0, W, H).data;
+  const covered = new Uint8Array(W * H);
+  const cover = (r) => {
+    const x0 = Math.max(0, Math.floor(ox + (r.x - 3) * s)), x1 = Math.min(W, Math.ceil(ox + (r.x + r.w + 3) * s));
+    const y0 = Math.max(0, Math.floor(oy + (r.y - 3) * s)), y1 = Math.min(H, Math.ceil(oy + (r.y + r.h + 3) * s));
+    for (let y = y0; y < y1; ++y) covered.fill(1, y * W + x0, y * W + Math.max(x0, x1));
+  };
+  st.cards.filter((k) => k.visible).forEach(cover);
+  [st.label, st.scoreBox].forEach(cover);
+  // The board's own edge, a few pixels in: rounding differs there.
+  cover({ x: -1000, y: -1000, w: 1004, h: 3000 }); cover({ x: -1000, y: -1000, w: 4000, h: 1004 });
+  cover({ x: ${kWidth} - 4, y: -1000, w: 1000, h: 3000 }); cover({ x: -1000, y: ${kHeight} - 4, w: 4000, h: 1000 });
+  const lum = (p, i) => 0.299 * p[i] + 0.587 * p[i + 1] + 0.114 * p[i + 2];
+  let shown = 0, reference = 0, pixels = 0;
+  for (let y = 0; y < H - 1; ++y) {
+    for (let x = 0; x < W - 1; ++x) {
+      const k = y * W + x;
+      if (covered[k] || covered[k + 1] || covered[k + W]) continue;
+      const i = 4 * k;
+      const a = lum(snap.pixels, i), b = lum(stretched, i);
+      shown += (lum(snap.pixels, i + 4) - a) ** 2 + (lum(snap.pixels, i + 4 * W) - a) ** 2;
+      reference += (lum(stretched, i + 4) - b) ** 2 + (lum(stretched, i + 4 * W) - b) ** 2;
+      ++pixels;
+    }
+  }
+  let difference = 0, blocks = 0;
+  for (let by = 0; by + 16 <= H; by += 16) {
+    for (let bx = 0; bx + 16 <= W; bx += 16) {
+      let open = true, a = 0, b = 0;
+      for (let y = by; y < by + 16 && open; ++y) {
+        for (let x = bx; x < bx + 16; ++x) {
+          const k = y * W + x;
+          if (covered[k]) { open = false; break; }
+          a += lum(snap.pixels, 4 * k);
+          b += lum(stretched, 4 * k);
+        }
+      }
+      if (!open) continue;
+      difference += Math.abs(a - b) / 256;
+      ++blocks;
+    }
+  }
+  return { sharper: shown / reference, blurred: difference / blocks, pixels, blocks };
+}`;
+
+// The board at the screen's own pixels: at each pixel ratio, in a window of the same CSS size,
+// the canvas's backing store is its CSS size times the ratio, the board takes the same place in
+// CSS pixels, a click turns the card under it; the first frame comes from the laid-out pictures
+// with the same bytes before it, and once the page is idle the denser set for that ratio takes
+// their place: the background is sharper than the laid-out board stretched. At ratio 1 the board
+// is smaller than laid out: no denser set comes, and the background is the board as it is.
+const kRatioView = { width: 1000, height: 700 };
+const ratioCases = [
+  // ratio, the board's scale on its backing store (1000 CSS px wide), the set it draws from
+  [1, 1000 / kWidth, 1],
+  [2, 2000 / kWidth, 2],
+  [3, 3000 / kWidth, 3],
+];
+let atRatio1 = null;
+for (const [ratio, scale, density] of ratioCases) {
+  await check(`ratio ${ratio}: the backing store ${ratio}x the board's CSS size, the board in its place, the ${density}x pictures`, async () => {
+    const t = await openPage({ viewport: { ...kRatioView, deviceScaleFactor: ratio } });
+    try {
+      await t.page.goto(t.server.url);
+      await boardDrawn(t.tab);
+      const drawnAt = await look(t, "performance.timeOrigin + performance.getEntriesByName('board-drawn')[0].startTime");
+      if (density > 1) await waitFor(t, "performance.getEntriesByName('pictures-denser').length > 0", 20000);
+      else await sleep(3000);
+      const store = await backingStore(t.tab);
+      console.log(`  ${store.css.w.toFixed(1)} x ${store.css.h.toFixed(1)} CSS px at ${store.ratio}: backing store ${store.width} x ${store.height}, ${store.density}x pictures`);
+      expect(store.ratio === ratio, `the page's ratio is ${store.ratio}`);
+      expect(Math.abs(store.width - store.css.w * ratio) <= 1 && Math.abs(store.height - store.css.h * ratio) <= 1,
+        `the backing store is ${store.width} x ${store.height} for ${store.css.w} x ${store.css.h} CSS px`);
+      expect(Math.abs(Math.min(store.width / kWidth, store.height / kHeight) - scale) < 0.002, `the board's scale on it`);
+      expect(store.density === density, `drawn from the ${store.density}x pictures`);
+      if (atRatio1) {
+        for (const k of ['x', 'y', 'w', 'h']) {
+          expect(Math.abs(store.css[k] - atRatio1[k]) < 0.01, `the board's CSS box ${JSON.stringify(store.css)}, at ratio 1 ${JSON.stringify(atRatio1)}`);
+        }
+      } else {
+        atRatio1 = store.css;
+      }
+
+      // The first frame from the laid-out pictures: no denser one was sent before it (the bytes
+      // before the board, on a phone's network, are the figures').
+      const denser = t.server.sent.filter((r) => /@\dx\./.test(r.path));
+      expect(denser.every((r) => r.at > drawnAt), `sent before the board: ${denser.filter((r) => r.at <= drawnAt).map((r) => r.path)}`);
+      // (The service worker may fetch them again to keep them.)
+      const asked = new Set(denser.map((r) => r.path));
+      expect(asked.size === (density > 1 ? 8 : 0) && [...asked].every((path) => path.includes(`@${density}x.`)),
+        `denser pictures fetched: ${[...asked]}`);
+
+      const seen = await look(t, `(${sharpness})()`);
+      console.log(`  the background ${seen.sharper.toFixed(2)}x as sharp as the laid-out board stretched, blurred ${seen.blurred.toFixed(2)} apart (${seen.pixels} pixels)`);
+      expect(seen.pixels > 0.2 * store.width * store.height && seen.blocks > 100, `too little background to judge: ${JSON.stringify(seen)}`);
+      expect(seen.blurred < 4, `not the same board: ${JSON.stringify(seen)}`);
+      if (density > 1) expect(seen.sharper > 1.3, `not sharper than the laid-out board stretched: ${JSON.stringify(seen)}`);
+      else expect(Math.abs(seen.sharper - 1) < 0.05, `not the laid-out board: ${JSON.stringify(seen)}`);
+
+      // A click where the player sees a card turns that card.
+      const first = await pressSome(t, every);
+      const s = await boardState(t.tab);
+      expect(s.flag === 1 && s.sel1 === first, `the click missed: flag ${s.flag}, sel1 ${s.sel1} vs ${first}`);
+      await expectNoProblems(t.tab);
+    } finally {
+      await t.close();
+    }
+  });
+}
+
+await check('a denser picture missing (404): the board stays drawn from the laid-out pictures, and plays on', async () => {
+  const t = await openPage({ viewport: { ...kRatioView, deviceScaleFactor: 2 }, replace: { '/card-back@2x.webp': null } });
+  try {
+    await t.page.goto(t.server.url);
+    await boardDrawn(t.tab);
+    await sleep(3000);
+    const store = await backingStore(t.tab);
+    expect(store.width === 2000 && store.density === 1, `backing store ${store.width}, ${store.density}x pictures`);
+    expect(t.server.sent.some((r) => r.path === '/board@2x.webp'), 'the 2x set was not asked for');
+    expect(await look(t, "!document.getElementById('trouble')"), 'the page says the game could not be loaded');
+    const seen = await look(t, `(${sharpness})()`);
+    expect(Math.abs(seen.sharper - 1) < 0.05 && seen.blurred < 1, `not the laid-out board stretched: ${JSON.stringify(seen)}`);
+    const first = await pressSome(t, every);
+    const s = await boardState(t.tab);
+    expect(s.flag === 1 && s.sel1 === first, `the click missed: flag ${s.flag}, sel1 ${s.sel1} vs ${first}`);
+    await expectNoProblems(t.tab, /404/);
+  } finally {
+    await t.close();
+  }
+});
+
+// Chromium's device emulation tells a page of a new ratio only with a new size: the window comes
+// to the new monitor 2 px taller, which moves the board down a pixel and leaves its size.
+await check('a window moved to a monitor of another pixel ratio: a new backing store, the same board size, the denser set', async () => {
+  const t = await openPage({ viewport: { ...kRatioView, deviceScaleFactor: 1 } });
+  try {
+    await t.page.goto(t.server.url);
+    await boardDrawn(t.tab);
+    const before = await backingStore(t.tab);
+    await t.page.setViewport({ ...kRatioView, height: kRatioView.height + 2, deviceScaleFactor: 2 });
+    await waitFor(t, "performance.getEntriesByName('pictures-denser').length > 0", 20000);
+    const after = await backingStore(t.tab);
+    expect(Math.abs(after.width - before.css.w * 2) <= 1 && Math.abs(after.height - before.css.h * 2) <= 1,
+      `at ratio 2: ${after.width} x ${after.height} for ${before.css.w} x ${before.css.h} CSS px`);
+    expect(['x', 'w', 'h'].every((k) => Math.abs(after.css[k] - before.css[k]) < 0.01) && Math.abs(after.css.y - before.css.y - 1) < 0.01,
+      `the CSS box: ${JSON.stringify(before.css)} -> ${JSON.stringify(after.css)}`);
+    expect(after.density === 2, `drawn from the ${after.density}x pictures`);
+    const first = await pressSome(t, every);
+    const s = await boardState(t.tab);
+    expect(s.flag === 1 && s.sel1 === first, `the click missed: flag ${s.flag}, sel1 ${s.sel1} vs ${first}`);
+    await expectNoProblems(t.tab);
   } finally {
     await t.close();
   }
@@ -526,7 +699,9 @@ for (const [phone, deviceName] of phones) {
 }
 
 await check('a browser that cannot hand a canvas to a worker: the board is drawn and played on the page', async () => {
-  const t = await openPage({ before: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; } });
+  // In a page of the board's size at ratio 1 the canvas's pixels are the board's.
+  const t = await openPage({ viewport: { width: kWidth, height: kHeight },
+    before: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; } });
   try {
     await t.page.goto(t.server.url);
     await boardDrawn(t.tab);

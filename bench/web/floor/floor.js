@@ -1,12 +1,15 @@
 // The floor page's drawing: the board, then twenty card backs that each take a random step on both
 // axes 64 times a second; each frame paints every card's place before and after its steps again,
-// from the board up.
+// from the board up. The canvas's backing store is the size the page measures (the game's: the
+// CSS size times the pixel ratio, at most 3), the board scaled to it.
 const kCard = 150;
 const cards = [[672, 96], [1008, 352], [296, 304], [480, 40], [24, 216], [856, 472], [872, 24],
   [272, 128], [400, 480], [80, 400], [592, 544], [488, 224], [552, 376], [824, 248], [112, 16],
   [240, 8], [1032, 56], [1040, 536], [232, 488], [32, 544]];
 const kTickMs = 1000 / 64;
+let canvas = null;
 let g = null;
+let size = null;  // the backing store the page asked for: [width, height]
 let board = null;
 let back = null;
 let ticked = 0;
@@ -25,9 +28,17 @@ function paint(x0, y0, x1, y1) {
 }
 
 function frame(now) {
-  if (ticked === 0) {
+  const resized = size && (size[0] !== canvas.width || size[1] !== canvas.height);
+  if (resized) {
+    [canvas.width, canvas.height] = size;
+    const s = Math.min(size[0] / 1233, size[1] / 772);
+    g.setTransform(s, 0, 0, s, 0, 0);
+  }
+  if (ticked === 0 || resized) {
     g.drawImage(board, 0, 0);
     for (const [x, y] of cards) g.drawImage(back, x, y);
+  }
+  if (ticked === 0) {
     ticked = now;
     self.postMessage('drawn');
   }
@@ -50,7 +61,11 @@ function frame(now) {
 }
 
 self.onmessage = (event) => {
-  if (event.data.canvas) g = event.data.canvas.getContext('2d', { alpha: false });
+  if (event.data.canvas) {
+    canvas = event.data.canvas;
+    g = canvas.getContext('2d', { alpha: false });
+  }
+  if (event.data.size) size = event.data.size;
   if (event.data.blobs) {
     Promise.all(event.data.blobs.map((blob) => createImageBitmap(blob))).then(([b, c]) => {
       board = b;

@@ -43,6 +43,7 @@ export function startCore(bytes, onSound) {
       advance: (nowMs) => core.porukane_advance(nowMs),
       pause: () => core.porukane_pause(),
       placeOn: (width, height) => core.porukane_place_on(width, height),
+      pictureDensity: () => core.porukane_picture_density(),
       pictureReady: (n) => core.porukane_picture_ready(n),
       invalidate: () => core.porukane_invalidate(),
       press: (x, y, px, py, t) => core.porukane_press(x, y, px, py, t),

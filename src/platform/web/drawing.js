@@ -22,8 +22,10 @@ function clip(g, x, y, w, h) {
   g.clip();
 }
 
-// Paints the frame on g. picture(n): the decoded picture n; text(role, points, colour): the
-// rendered text (a canvas or bitmap as tall as the face's line box), or null for none.
+// Paints the frame on g. picture(n): { image, density }, the decoded picture n and how many of its
+// pixels make one of the core's (a draw's source is in the laid-out picture's pixels), or null;
+// text(role, points, colour): the rendered text (a canvas or bitmap as tall as the face's line
+// box), or null for none.
 export function paintFrame(g, frame, picture, text) {
   const w = frame.words;
   for (let r = 0; r < frame.regions; ++r) {
@@ -39,10 +41,11 @@ export function paintFrame(g, frame, picture, text) {
         g.fillStyle = colour(w[d + D.colour]);
         g.fillRect(x, y, dw, dh);
       } else if (kind === drawKinds.picture) {
-        const image = picture(w[d + D.picture]);
-        if (image) {
-          g.drawImage(image, w[d + D.sourceX], w[d + D.sourceY], w[d + D.sourceW], w[d + D.sourceH],
-            x, y, dw, dh);
+        const p = picture(w[d + D.picture]);
+        if (p) {
+          const k = p.density;
+          g.drawImage(p.image, w[d + D.sourceX] * k, w[d + D.sourceY] * k, w[d + D.sourceW] * k,
+            w[d + D.sourceH] * k, x, y, dw, dh);
         }
       } else if (kind === drawKinds.text) {
         const image = text(w[d + D.text], frame.floats[d + D.points], colour(w[d + D.colour]));

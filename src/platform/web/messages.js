@@ -11,7 +11,9 @@ export const toRunner = Object.freeze({
   press: 'press',      // { x, y, px, py, t }: in the canvas's pixels, the page's pixels, the event's time
   release: 'release',  // { x, y, t }
   visible: 'visible',  // { visible }: whether the page is shown
-  place: 'place',      // { width, height }: the canvas's size in its own pixels
+  place: 'place',      // { width, height }: the canvas's backing store, in device pixels (at most
+                       // the densest pictures' ratio): the board is drawn at that size
+  idle: 'idle',        // the board is drawn and the page is idle: the denser pictures may come
   watch: 'watch',      // the board state each frame for a while (tests and figures)
   snapshot: 'snapshot',  // { id }: the state and the pixels of one frame (tests and figures)
 });
@@ -22,6 +24,7 @@ export const toPage = Object.freeze({
   sound: 'sound',      // { play }: the core's music call
   text: 'text',        // { role, value, points }: a text for the page to render (no fonts in workers)
   face: 'face',        // { bytes }: the face handed back, where the page renders the texts
+  denser: 'denser',    // { density, files }: the board is drawn from that denser set of pictures now
   turned: 'turned',    // { event, shownAt }: a click's frame, on the wall clock (tests and figures)
   failed: 'failed',    // { what }: the game cannot go on
   state: 'state',      // { json }: the board state (tests and figures)

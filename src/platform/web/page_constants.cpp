@@ -9,8 +9,8 @@ using namespace porukane;
 using namespace porukane::page;
 
 // What the page needs to know of the core, as JSON: the board's size, the core's file, the site's
-// pictures by the core's numbering and those the first frame waits for, the texts' face, the
-// table's fields, the draws' kinds and the texts' roles.
+// pictures by the core's numbering (and their denser sets) and those the first frame waits for, the
+// texts' face, the table's fields, the draws' kinds and the texts' roles.
 extern "C" __attribute__((used, visibility("default"))) const char* porukane_page_constants() {
     static JsonWriter json;
     json.clear();
@@ -29,14 +29,36 @@ extern "C" __attribute__((used, visibility("default"))) const char* porukane_pag
     json.raw("}");
     json.field("pictures");
     json.raw("{");
+    // The files of one density: the laid-out ones' own types, the denser sets' WebP.
+    auto files = [](int density) {
+        json.raw("[");
+        for (int p = 0; p < kPictureCount; ++p) {
+            if (p) json.raw(",");
+            if (!kPictureNames[p]) {
+                json.raw("null");
+                continue;
+            }
+            json.raw("\"");
+            json.raw(kPictureNames[p]);
+            if (density > 1) {
+                json.raw("@");
+                json.number(density);
+                json.raw("x");
+            }
+            json.raw(".");
+            json.raw(density > 1 ? kDenserType : kPictureTypes[p]);
+            json.raw("\"");
+        }
+        json.raw("]");
+    };
     json.field("files");
+    files(1);
+    // By density from 2: denser[0] is the 2x set.
+    json.field("denser");
     json.raw("[");
-    for (int p = 0; p < kPictureCount; ++p) {
-        if (p) json.raw(",");
-        if (kPictureFiles[p])
-            json.string(kPictureFiles[p]);
-        else
-            json.raw("null");
+    for (int density = 2; density <= kDensestPicture; ++density) {
+        if (density > 2) json.raw(",");
+        files(density);
     }
     json.raw("]");
     json.field("first");

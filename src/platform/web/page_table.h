@@ -11,12 +11,16 @@ namespace porukane::page {
 
 // The core itself, for the page's head to ask for at once.
 inline constexpr const char* kCoreFile = "core.wasm";
-// The site's file of each picture, by the core's numbering (the page takes WebP for the board and
-// the card back), and the ones the first frame waits for; the runner fetches the rest itself once
-// the board is drawn.
-inline constexpr std::array<const char*, kPictureCount> kPictureFiles = {
-    nullptr,       "board.webp",  "card-back.webp", "motif-0.gif", "motif-1.gif",
-    "motif-2.gif", "motif-3.gif", "motif-4.gif",    "banner.jpg"};
+// The site's file of each picture, by the core's numbering: its name and type (the page takes WebP
+// for the board and the card back); and the ones the first frame waits for: the runner fetches
+// the rest itself once the board is drawn. The denser sets are WebP, each file named after its
+// picture and density (board@2x.webp): the runner fetches the one its board's scale draws from
+// once the page is idle.
+inline constexpr std::array<const char*, kPictureCount> kPictureNames = {
+    nullptr, "board", "card-back", "motif-0", "motif-1", "motif-2", "motif-3", "motif-4", "banner"};
+inline constexpr std::array<const char*, kPictureCount> kPictureTypes = {
+    nullptr, "webp", "webp", "gif", "gif", "gif", "gif", "gif", "jpg"};
+inline constexpr const char* kDenserType = "webp";
 inline constexpr std::array<Picture, 2> kFirstFramePictures = {Picture::Board, Picture::CardBack};
 // The texts' face: IPAPGothic cut down to the glyphs the game draws, under a name of its own.
 inline constexpr const char* kFaceFile = "score-gothic.ttf";

@@ -128,13 +128,16 @@ window.addEventListener('resize', placeHint);
 // glyphs' outlines: 40-100 ms for the hint at a 4x slower CPU), and later ones of the same text
 // are quick. So each of the hint's lines is laid out once, unseen, in a task of its own while the
 // page waits for its files.
+// f once the page's thread is idle (or `timeoutMs` at the latest, where given).
+const idle = window.requestIdleCallback
+  ? (f, timeoutMs) => window.requestIdleCallback(f, timeoutMs ? { timeout: timeoutMs } : {})
+  : (f) => setTimeout(f, 0);
 function warmHint() {
   const lines = Object.values(kHintLines).flat();
   const probe = document.createElement('p');
   probe.id = 'warm';
   probe.setAttribute('aria-hidden', 'true');
   document.body.append(probe);
-  const idle = window.requestIdleCallback || ((f) => setTimeout(f, 0));
   idle(function next() {
     if (lines.length === 0 || drawn || gone) {
       probe.remove();
@@ -173,8 +176,53 @@ function unlock() {
 window.addEventListener('keydown', unlock, true);
 window.addEventListener('touchend', unlock, true);
 
-// --- Presses: pointer events only, in the canvas's own pixels (the core places the board) -----
+// --- The canvas's backing store: the board's CSS size in the screen's own pixels ----------------
+// At most the densest pictures' ratio: past it they have nothing more to give. Measured by a
+// ResizeObserver, in device pixels where the engine tells them (devicePixelContentBoxSize), else
+// as the CSS size times the ratio, with a new ratio at the same CSS size (another monitor) heard
+// through matchMedia; the runner draws at that size. Device pixels more than a pixel off the CSS
+// size times the ratio are not taken: under chromium's device emulation they are CSS pixels. Nothing here reads the layout or changes the
+// canvas's CSS box: the board's place depends on the viewport alone.
+const kMostRatio = pictures.denser.length + 1;
 const target = { width: canvas.width, height: canvas.height };
+let box = null;  // the canvas's last measure: { width, height } in CSS px, device: [w, h] or null
+function backingStore() {
+  if (!box) return;
+  const ratio = window.devicePixelRatio || 1;
+  const cap = Math.min(1, kMostRatio / ratio);
+  const css = [box.width * ratio, box.height * ratio];
+  const device = box.device && box.device.every((v, k) => Math.abs(v - css[k]) <= 1) ? box.device : css;
+  const [w, h] = device.map((v) => v * cap);
+  const width = Math.max(1, Math.round(w)), height = Math.max(1, Math.round(h));
+  if (width === target.width && height === target.height) return;
+  target.width = width;
+  target.height = height;
+  post({ type: toRunner.place, width, height });
+}
+if (typeof ResizeObserver === 'function') {
+  const sizes = new ResizeObserver((entries) => {
+    const e = entries[entries.length - 1];
+    const device = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+    box = { width: e.contentRect.width, height: e.contentRect.height, device: device ? [device.inlineSize, device.blockSize] : null };
+    backingStore();
+  });
+  try {
+    sizes.observe(canvas, { box: 'device-pixel-content-box' });
+  } catch (e) {
+    sizes.observe(canvas);
+  }
+  // A new ratio alone (the CSS size unchanged) is a new size; where the engine tells device pixels,
+  // its observer tells them too.
+  (function watchRatio() {
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => {
+      backingStore();
+      watchRatio();
+    }, { once: true });
+  })();
+}
+
+// --- Presses: pointer events only, in the canvas's own pixels (the core places the board) -----
 function toTarget(e) {
   const r = canvas.getBoundingClientRect();
   return { x: ((e.clientX - r.left) * target.width) / r.width, y: ((e.clientY - r.top) * target.height) / r.height };
@@ -235,12 +283,20 @@ function heard(event) {
     contract.drawn();
     shown();
     // The rest in tasks of their own: a tap in between is answered at once. The tune's render
-    // after the hint's placing (it takes a core of a small machine for a while).
+    // after the hint's placing (it takes a core of a small machine for a while), and the denser
+    // pictures once the page is idle.
     setTimeout(applySound, 0);
     setTimeout(placeHint, 0);
     setTimeout(() => {
       if (sound) sound.drawn(tuneWorker);
+      idle(() => post({ type: toRunner.idle }), 2000);
     }, 0);
+  } else if (m.type === toPage.denser) {
+    contract.denser(m.density);
+    // The service worker keeps the pictures this device drew from, for a visit offline.
+    if (navigator.serviceWorker) {
+      navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage({ keep: m.files }), () => {});
+    }
   } else if (m.type === toPage.failed) {
     cannotLoad();
   }
@@ -250,6 +306,7 @@ function heard(event) {
 function begin() {
   // A page opened in the background draws nothing until it is shown.
   post({ type: toRunner.visible, visible: document.visibilityState === 'visible' });
+  post({ type: toRunner.place, width: target.width, height: target.height });
   const arrived = [
     fetchFile(core.file).then((response) => response.arrayBuffer())
       .then((bytes) => post({ type: toRunner.core, bytes }, [bytes]))

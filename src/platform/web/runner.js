@@ -20,7 +20,14 @@ class Runner {
     this.canvas = canvas;
     this.g = null;
     this.core = null;
-    this.pictures = [];           // decoded pictures by the core's numbering
+    this.pictures = [];           // by the core's numbering: { image, density }, decoded
+    this.later = 0;               // the pictures after the first frame's that have arrived
+    this.size = null;             // the backing store the page measured: { width, height }
+    this.idle = false;            // the board is drawn and the page has been idle since
+    this.density = 1;             // the set the board is drawn from
+    this.loading = 0;             // the denser set on its way, or 0
+    this.missing = new Set();     // denser sets that could not be had
+    this.denserShown = 0;         // a denser set swapped in, to be told once a frame shows it
     this.values = ['', ''];       // the texts by role, as the core last told them
     this.drawnOnce = false;
     this.visible = true;
@@ -59,7 +66,8 @@ class Runner {
     this.g = this.canvas.getContext('2d', { alpha: false, willReadFrequently: false });
     startCore(bytes, (play) => this.send({ type: toPage.sound, play })).then((core) => {
       this.core = core;
-      core.placeOn(this.canvas.width, this.canvas.height);
+      const { width, height } = this.size || this.canvas;
+      core.placeOn(width, height);
       this.values = [core.text(0), core.text(1)];
       this.whenReady();
     }).catch(() => this.fail('core.wasm'));
@@ -80,6 +88,7 @@ class Runner {
   // its table is read to ask for the texts at their size, and made again once all is there.
   whenReady() {
     if (this.failed || !this.core || !kPictures.first.every((n) => this.pictures[n])) return;
+    this.denser();
     if (!this.drawnOnce) {
       const frame = this.core.frame();
       this.readTexts(frame);
@@ -99,6 +108,11 @@ class Runner {
       this.looping = false;
       return;
     }
+    // A new backing store, in the task that repaints it all: no frame shows it empty.
+    if (this.size && (this.size.width !== this.canvas.width || this.size.height !== this.canvas.height)) {
+      this.canvas.width = this.size.width;
+      this.canvas.height = this.size.height;
+    }
     const ticks = this.core.advance(now);
     const frame = this.core.frame();
     this.readTexts(frame);
@@ -109,6 +123,11 @@ class Runner {
       this.drawnOnce = true;
       this.send({ type: toPage.drawn });
       setTimeout(() => this.fetchLaterPictures(), 0);
+    }
+    if (this.denserShown && drew) {
+      const density = this.denserShown;
+      this.denserShown = 0;
+      this.send({ type: toPage.denser, density, files: kPictures.denser[density - 2].filter((f) => f) });
     }
     this.contract.frame(now, first, ticks, drew);
     frameSoon(this.frame);
@@ -131,9 +150,40 @@ class Runner {
   }
 
   arrived(n, bitmap) {
-    this.pictures[n] = bitmap;
+    this.pictures[n] = { image: bitmap, density: 1 };
+    if (!kPictures.first.includes(n)) ++this.later;
     if (this.core) this.core.pictureReady(n);
     this.whenReady();
+  }
+
+  // The denser set the board's scale draws from (the core's choice), once the board is drawn with
+  // every picture and the page is idle: all its pictures fetched and decoded, then swapped in at
+  // once, and the whole board repainted from them in the next frame. Until then, and for good if
+  // one of them cannot be had (offline, before the device ever used them), the board is drawn
+  // from the pictures it has. A set no denser than the one in use is not fetched.
+  denser() {
+    const all = kPictures.files.filter((f, n) => f && !kPictures.first.includes(n)).length;
+    if (!this.drawnOnce || !this.idle || this.later < all || this.loading || this.failed) return;
+    const density = this.core.pictureDensity();
+    if (density <= this.density || this.missing.has(density)) return;
+    this.loading = density;
+    const files = kPictures.denser[density - 2];
+    Promise.all(files.map((file) => file && fetch(file).then((response) => {
+      if (!response.ok) throw new Error(file + ': ' + response.status);
+      return response.blob();
+    }).then((blob) => createImageBitmap(blob)))).then((bitmaps) => {
+      for (const [n, image] of bitmaps.entries()) {
+        if (!image) continue;
+        this.pictures[n].image.close();
+        this.pictures[n] = { image, density };
+      }
+      this.density = density;
+      this.denserShown = density;
+      this.core.invalidate();
+    }, () => this.missing.add(density)).then(() => {
+      this.loading = 0;
+      this.denser();
+    });
   }
 
   heard(m) {
@@ -167,9 +217,17 @@ class Runner {
         if (this.drawnOnce && this.core.release(m.x, m.y)) this.contract.clicked(m.t);
         break;
       case toRunner.place:
-        this.canvas.width = m.width;
-        this.canvas.height = m.height;
-        if (this.core) this.core.placeOn(m.width, m.height);
+        // The board placed at once, so that a press after this message hits what the player saw;
+        // the backing store takes the size in the next frame, which repaints it all.
+        this.size = { width: m.width, height: m.height };
+        if (this.core) {
+          this.core.placeOn(m.width, m.height);
+          this.denser();
+        }
+        break;
+      case toRunner.idle:
+        this.idle = true;
+        this.whenReady();
         break;
       case toRunner.visible:
         this.visible = m.visible;

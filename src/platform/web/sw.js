@@ -1,12 +1,16 @@
-// The site offline: every file of one build kept together and served together, so that a page
+// The site offline: the files of one build kept together and served together, so that a page
 // never runs one build's script with another build's wasm.
 //
 // The build writes SITE below: its version (a hash of every file of the site) and each file's
-// SHA-256. Each build's files live in a cache of their own, and each page is served from the one
-// build it started with:
-//   - install fetches every file of the build, checks each against its hash and keeps them only if
+// SHA-256, in `files` those every visit needs and in `later` the denser pictures, of which a
+// device needs only the set for its screen. Each build's files live in a cache of their own, and
+// each page is served from the one build it started with:
+//   - install fetches every file of `files`, checks each against its hash and keeps them only if
 //     all arrived whole: a missing file or one of another build (a host half way through an
 //     upload) fails the install, and the old worker and its cache stay as they were;
+//   - a denser picture is kept once the device has used it: when a page of this build asks for it,
+//     and when a page that drew from it before this worker served it says so (its first visit);
+//     checked against its hash too, and fetched from the host when it is not kept;
 //   - a visit asks the network for the page first (the browser's own check for a new sw.js comes
 //     only after the page has been served). The page names its build; when that is not this
 //     worker's build, the visit waits for the new worker to install and, if it did, is served the
@@ -20,7 +24,7 @@
 //     script unanswered for good. Until then the old worker serves the new build's pages.
 'use strict';
 
-const SITE = { version: 'unbuilt', files: {} };
+const SITE = { version: 'unbuilt', files: {}, later: {} };
 
 const kPrefix = 'porukane-';
 const kCache = kPrefix + SITE.version;
@@ -66,6 +70,19 @@ async function fetchChecked(name, hash) {
     }
   }
   throw new Error(`${name} is not this build's`);
+}
+
+// Whether `name` is one of this build's denser pictures, and that picture kept in the build's
+// cache once it has come whole from the host.
+const later = (name) => Object.prototype.hasOwnProperty.call(SITE.later, name);
+async function keep(name) {
+  const cache = await caches.open(kCache);
+  const url = siteUrl(name);
+  const kept = await cache.match(url);
+  if (kept) return kept;
+  const response = await fetchChecked(name, SITE.later[name]);
+  await cache.put(url, response.clone());
+  return response;
 }
 
 self.addEventListener('install', (event) => {
@@ -177,12 +194,20 @@ async function openPage(event) {
   return page;
 }
 
-async function serve(event) {
+async function serve(event, path) {
   const given = await givenTo(event.clientId);
   const cacheName = given && (await whole(given)) ? given : await newestBuild();
   const found = await caches.match(event.request, { cacheName });
-  return found || fetch(event.request);
+  if (found) return found;
+  if (cacheName === kCache && later(path)) return keep(path).catch(() => fetch(event.request));
+  return fetch(event.request);
 }
+
+// A page that drew from denser pictures before this worker served it names them: { keep: [name] }.
+self.addEventListener('message', (event) => {
+  const names = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  event.waitUntil(Promise.all(names.filter(later).map((name) => keep(name).catch(() => null))));
+});
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
@@ -191,6 +216,6 @@ self.addEventListener('fetch', (event) => {
   if (request.mode === 'navigate' && (path === '' || path === 'index.html')) {
     event.respondWith(openPage(event));
   } else {
-    event.respondWith(serve(event));
+    event.respondWith(serve(event, path));
   }
 });

@@ -16,8 +16,9 @@
 //   stopMusic()   stops the music as the banner does, without playing the board through
 //
 // and, on the performance timeline, the mark 'board-drawn' (the first frame of the board with its
-// cards is shown) and the measure 'tap-to-frame' (from a click's release to the runner's frame
-// showing it).
+// cards is shown), the mark 'pictures-denser' (a frame drawn from a denser set of pictures is
+// shown; its detail: { density }) and the measure 'tap-to-frame' (from a click's release to the
+// runner's frame showing it).
 import { toPage, toRunner } from './messages.js';
 
 // The board state goes to the page each frame only while someone reads it there, else every
@@ -132,6 +133,9 @@ export function pageContract(post) {
     },
     drawn() {
       performance.mark('board-drawn');
+    },
+    denser(density) {
+      performance.mark('pictures-denser', { detail: { density } });
     },
     soundLoaded(loaded) {
       sound = loaded;

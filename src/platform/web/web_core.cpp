@@ -110,6 +110,12 @@ PORUKANE_EXPORT void porukane_place_on(int width, int height) {
     board().drawing.placeOn(width, height);
 }
 
+// The density of the pictures the board, as placed, is best drawn from: 1 for the laid-out ones,
+// else one of the denser sets (porukane_page_constants names their files).
+PORUKANE_EXPORT int porukane_picture_density() {
+    return pictureDensityFor(board().drawing.placement().scale);
+}
+
 // Picture n (the core's numbering) has arrived: the cards that wait for it show it.
 PORUKANE_EXPORT void porukane_picture_ready(int picture) {
     if (picture > 0 && picture < kPictureCount)

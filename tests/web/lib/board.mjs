@@ -45,12 +45,22 @@ export async function boardState(tab) {
 export const musicStates = (tab) => tab.run(() => window.porukaneTest.musicStates.slice());
 export const stopMusic = (tab) => tab.run(() => window.porukaneTest.stopMusic());
 
-// The board state and the canvas's pixels (a Buffer, RGBA, the canvas's own size) of one frame.
+// The board state and the canvas's pixels (a Buffer, RGBA) of one frame, at the size of the
+// canvas's backing store: { state, width, height, pixels }.
 export async function snapshot(tab) {
   const s = await tab.run(pageSnapshot);
-  expect(s.width === kWidth && s.height === kHeight, `the canvas is ${s.width} x ${s.height}`);
-  return { state: s.state, pixels: Buffer.from(s.pixels, 'base64') };
+  return { state: s.state, width: s.width, height: s.height, pixels: Buffer.from(s.pixels, 'base64') };
 }
+
+// The canvas's backing store as the page last drew it (its width and height), the CSS box it is
+// shown in, and the denser set of pictures it has drawn from since ('pictures-denser', 1 before).
+export const backingStore = (tab) => tab.run(async () => {
+  const s = await window.porukaneTest.snapshot();
+  const r = document.getElementById('canvas').getBoundingClientRect();
+  const denser = performance.getEntriesByName('pictures-denser');
+  return { width: s.width, height: s.height, css: { x: r.x, y: r.y, w: r.width, h: r.height },
+    ratio: window.devicePixelRatio, density: denser.length ? denser[denser.length - 1].detail.density : 1 };
+});
 
 // --- Waiting -----------------------------------------------------------------------------------
 // Polls fn in the page (tab.run) until it returns a truthy value; that value, or an error after

@@ -27,8 +27,9 @@ const kInjected = '/porukane-kit/';
 //   caching  Cache-Control max-age=600, Last-Modified and ETag (If-None-Match answered with 304)
 //   gzip     compressed when the browser asks (on by default)
 // Resolves to { url, sent, folder, replace, close }: `sent` lists each response with a body
-// ({ path, bytes, injected: the bytes the injection added, as sent }); `folder` and `replace` may
-// be changed between visits (a new build on the host, a file gone).
+// ({ path, bytes, injected: the bytes the injection added, as sent, at: when, on the wall clock:
+// Date.now()); `folder` and `replace` may be changed between visits (a new build on the host, a
+// file gone).
 export function serveSite(site, { replace = {}, inject = {}, caching = false, gzip = true } = {}) {
   const host = { folder: site, replace, sent: [] };
   const cache = new Map();
@@ -80,7 +81,7 @@ export function serveSite(site, { replace = {}, inject = {}, caching = false, gz
       return;
     }
     headers['Content-Length'] = entry.body.length;
-    host.sent.push({ path, bytes: entry.body.length, injected: entry.injected });
+    host.sent.push({ path, bytes: entry.body.length, injected: entry.injected, at: Date.now() });
     res.writeHead(200, headers);
     res.end(entry.body);
   });
