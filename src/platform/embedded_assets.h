@@ -14,8 +14,8 @@ struct AssetBytes {
 
 // The encoded file of a picture at a density from 1 to kDensestPicture (board/layout.h): at 1 a
 // JPEG or a GIF (a colour key), denser a JPEG or a PNG with alpha, `density` times the picture's
-// size each way; the denser boards hold only the client area (kClientWidthPx x kClientHeightPx at 1). Empty for
-// Picture::None and for any other density.
+// size each way; the denser boards hold only the client area (kClientWidthPx x kClientHeightPx at
+// 1). Empty for Picture::None and for any other density.
 AssetBytes pictureAsset(Picture picture, int density = 1);
 // The 32 x 32 window icon, PNG with alpha.
 AssetBytes iconAsset();
