@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "input/pointer_clicks.h"
 
@@ -43,6 +45,27 @@ class JsonWriter {
         if (length_ > 0 && text_[length_ - 1] != '{' && text_[length_ - 1] != '[') raw(",");
         string(name);
         raw(":");
+    }
+    // An object of names and whole numbers, or of names and strings.
+    void object(const char* name,
+                std::initializer_list<std::pair<const char*, std::int64_t>> members) {
+        field(name);
+        raw("{");
+        for (const auto& [key, value] : members) {
+            field(key);
+            number(value);
+        }
+        raw("}");
+    }
+    void object(const char* name,
+                std::initializer_list<std::pair<const char*, const char*>> members) {
+        field(name);
+        raw("{");
+        for (const auto& [key, value] : members) {
+            field(key);
+            string(value);
+        }
+        raw("}");
     }
     // An object of the names given, numbered in order, and its size.
     template <std::size_t N>

@@ -15,18 +15,8 @@ extern "C" __attribute__((used, visibility("default"))) const char* porukane_pag
     static JsonWriter json;
     json.clear();
     json.raw("{");
-    json.field("board");
-    json.raw("{");
-    json.field("width");
-    json.number(kClientWidthPx);
-    json.field("height");
-    json.number(kClientHeightPx);
-    json.raw("}");
-    json.field("core");
-    json.raw("{");
-    json.field("file");
-    json.string(kCoreFile);
-    json.raw("}");
+    json.object("board", {{"width", kClientWidthPx}, {"height", kClientHeightPx}});
+    json.object("core", {{"file", kCoreFile}});
     json.field("pictures");
     json.raw("{");
     // The files of one density: the laid-out ones' own types, the denser sets' WebP.
@@ -68,34 +58,18 @@ extern "C" __attribute__((used, visibility("default"))) const char* porukane_pag
         json.number(static_cast<int>(kFirstFramePictures[k]));
     }
     json.raw("]}");
-    json.field("face");
-    json.raw("{");
-    json.field("file");
-    json.string(kFaceFile);
-    json.field("family");
-    json.string(kFaceFamily);
-    json.raw("}");
+    json.object("face", {{"file", kFaceFile}, {"family", kFaceFamily}});
     json.field("table");
     json.raw("{");
     json.fields("header", header::kNames);
     json.fields("region", region::kNames);
     json.fields("draw", draw::kNames);
     json.raw("}");
-    json.field("drawKinds");
-    json.raw("{");
-    json.field("fill");
-    json.number(static_cast<int>(DrawKind::Fill));
-    json.field("picture");
-    json.number(static_cast<int>(DrawKind::Picture));
-    json.field("text");
-    json.number(static_cast<int>(DrawKind::Text));
+    json.object("drawKinds", {{"fill", static_cast<int>(DrawKind::Fill)},
+                              {"picture", static_cast<int>(DrawKind::Picture)},
+                              {"text", static_cast<int>(DrawKind::Text)}});
+    json.object("textRoles", {{"label", static_cast<int>(TextRole::Label)},
+                              {"score", static_cast<int>(TextRole::Score)}});
     json.raw("}");
-    json.field("textRoles");
-    json.raw("{");
-    json.field("label");
-    json.number(static_cast<int>(TextRole::Label));
-    json.field("score");
-    json.number(static_cast<int>(TextRole::Score));
-    json.raw("}}");
     return json.text();
 }
