@@ -198,7 +198,7 @@ const rows = [
   both(`Lighthouse Total Blocking Time (mobile), ${kAudits} audits`, (r) => of(r.lighthouse, (x) => x.tbt), ms, 1.25),
 ];
 const perf = lighthouse(game, 0);
-const meets = (ok) => (ok ? 'yes' : '**no**');
+const meets = (ok) => (ok === null ? '–' : ok ? 'yes' : '**no**');
 rows.push(`| Lighthouse Performance (mobile), ${kAudits} audits | ${figure(perf, score)} | ${figure(lighthouse(floor, 0), score)} | – | ≥ 95 in ${kAudits} of ${kAudits} | ${meets(perf.every((v) => v !== null && v >= 95))} |`);
 const alone = (name, cell, target, ok) => `| ${name} | ${cell} | | | ${target} | ${meets(ok)} |`;
 const bytes = of(game.mobile, (x) => x.bytes);
@@ -210,7 +210,7 @@ rows.push(
       `${turned.length > seenTurned.length ? `; not seen for ${turned.length - seenTurned.length}` : ''}` : '**not measured**',
     '≤ 100 ms', seenTurned.length > 0 && seenTurned.length === turned.length && Math.max(...seenTurned) <= 100),
   alone('the first tap → music, CPU 4×', figure(music, ms), '≤ 0.5 s (median)', mid(music) !== null && mid(music) <= 500),
-  alone('the page\'s thread busy in play, CPU 4×', figure(of(game.mobile, (x) => x.busy), pct), '', true),
+  alone('the page\'s thread busy in play, CPU 4×', figure(of(game.mobile, (x) => x.busy), pct), '', null),
   ...['Accessibility', 'Best Practices', 'SEO'].map((name, k) => {
     const v = lighthouse(game, k + 1);
     return alone(`Lighthouse ${name}`, figure(v, score), '100', v.every((x) => x === 100));
