@@ -204,9 +204,16 @@ async function serve(event, path) {
 }
 
 // A page that drew from denser pictures before this worker served it names them: { keep: [name] }.
+// Only for a page of this worker's build, or one it never served (a first visit): a page of a
+// newer build, served by this worker until its own takes over, would have this build's cache made
+// again after the new build's worker deleted it.
 self.addEventListener('message', (event) => {
   const names = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
-  event.waitUntil(Promise.all(names.filter(later).map((name) => keep(name).catch(() => null))));
+  event.waitUntil((async () => {
+    const given = await givenTo(event.source && event.source.id);
+    if (given && given !== kCache) return;
+    await Promise.all(names.filter(later).map((name) => keep(name).catch(() => null)));
+  })());
 });
 
 self.addEventListener('fetch', (event) => {
