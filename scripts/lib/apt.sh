@@ -16,6 +16,13 @@ as_root() {
   fi
 }
 
+# add_npm ARRAY: adds Debian's npm to the package list named ARRAY, unless a node installation
+# already brings its own npm (Debian's npm cannot sit beside it).
+add_npm() {
+  local -n list=$1
+  command -v npm >/dev/null || list+=(npm)
+}
+
 # apt_install PACKAGE...: installs the packages that are not installed yet; a second run costs a
 # dpkg query and nothing more.
 apt_install() {

@@ -87,7 +87,10 @@ await check('the page: title, no translation, canvas, board, twenty card backs a
     const root = await t.tab.run(() => [document.documentElement.lang,
       document.documentElement.getAttribute('translate'), document.documentElement.translate]);
     expect(root[0] === 'ja' && root[1] === 'no' && root[2] === false, `<html> lang, translate: ${root}`);
-    const size = await t.tab.run(() => [canvas.width, canvas.height]);
+    const size = await t.tab.run(() => {
+      const canvas = document.getElementById('canvas');
+      return [canvas.width, canvas.height];
+    });
     expect(size[0] === kWidth && size[1] === kHeight, `canvas ${size}`);
     const icon = await t.tab.run(() => document.querySelector('link[rel=icon]').href);
     expect(icon.endsWith('/favicon.png'), `icon ${icon}`);

@@ -208,7 +208,7 @@ if (typeof ResizeObserver === 'function') {
   });
   try {
     sizes.observe(canvas, { box: 'device-pixel-content-box' });
-  } catch (e) {
+  } catch {
     sizes.observe(canvas);
   }
   // A new ratio alone (the CSS size unchanged) is a new size; where the engine tells device pixels,
@@ -327,7 +327,7 @@ function begin() {
       e.preventDefault();
       tuneFailed = true;  // sound.js hears it: silence
     };
-  } catch (e) {
+  } catch {
     tune = null;
   }
   tuneReady = Promise.all(arrived).then(() => {
@@ -374,7 +374,7 @@ function go() {
       port.postMessage({ type: toRunner.canvas, canvas: offscreen }, [offscreen]);
       if (early.runnerFailed) cannotLoad();
     }
-  } catch (e) {
+  } catch {
     if (early.runner) early.runner.terminate();
     worker = null;
     port = null;

@@ -169,7 +169,7 @@ function fill() {
     } else if (typeof AudioBuffer === 'function' && AudioBuffer.length === 1) {
       target = new AudioBuffer({ numberOfChannels: 1, length: samples.length, sampleRate: rate });
     }
-  } catch (e) {
+  } catch {
     target = null;
   }
   if (!target) {
@@ -214,7 +214,7 @@ function makeContext() {
   }
   try {
     context = new AudioContextType();
-  } catch (e) {
+  } catch {
     fail();
     return;
   }
