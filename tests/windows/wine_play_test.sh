@@ -64,7 +64,7 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
 # clicked NAME [settled]: what the card just clicked at ($x, $y) shows in NAME.png. Status 0 when a
 # card face up lies there: sets $motif and the card's centre now, $x $y (between two screenshots a
 # card drifts up to ~100 px now and then; the nearest face-up card is taken). Status 1 when the card
-# back is still there, whole: the click did not reach the game. A card can drift under another for
+# back is still there, whole, in a second screenshot too: the click did not reach the game. A card can drift under another for
 # a while (a pick turning face down may cover it): then it is looked for again in new screenshots,
 # for up to 20 s, a little farther from the click each time, as it drifts on meanwhile.
 # "settled": the click is known to have settled the picks, so it turned the card clicked, the one
@@ -81,7 +81,9 @@ clicked() {
       # Not near the click: the whole window (a slower look, seconds at 144 dpi).
       read -r motif x y < <("$reader" motif "$work/$shot.png" "$cx" "$cy" 100000 2>/dev/null) && return 0
     else
-      "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null && return 1
+      # The back seen again in a later screenshot: a frame can show a click late (a large
+      # window on a busy machine).
+      [ "$try" -gt 1 ] && "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null && return 1
     fi
     sleep 0.5
     shot=$1-again
@@ -142,9 +144,10 @@ clear_of() {
     echo "${!xvar} ${!yvar}"
   done
 }
-# taken NAME PICK...: whether the click just made was taken by the game, as NAME.png shows: a
-# settling click (both picks named) changes the score ($score) and turns the card clicked; any
-# other click turns a card that is not one of the picks. A click now and then is not taken though
+# taken NAME PICK...: whether the click just made was taken by the game, as NAME.png shows (or a
+# screenshot a second later, where the score has not changed yet): a settling click (both picks
+# named) changes the score ($score) and turns the card clicked; any other click turns a card that
+# is not one of the picks. A click now and then is not taken though
 # it reaches the game, press and release, where it was aimed: the cards drift while a screenshot of
 # the Wine window is taken and read (seconds on a busy machine), and the card aimed at may have
 # left the point, or a face-up pick drifted over it, by the time of the click. That is counted, and
@@ -154,7 +157,14 @@ taken() {
   shift
   if [ $# -eq 2 ]; then
     read_score "$name"
-    [ "$score" != "$expected" ] || return 1
+    if [ "$score" = "$expected" ]; then
+      # Unchanged in a later screenshot too: a frame can show a click late.
+      sleep 1
+      name=$name-later
+      shoot "$name"
+      read_score "$name"
+      [ "$score" != "$expected" ] || return 1
+    fi
     clicked "$name" settled
     return 0
   fi
