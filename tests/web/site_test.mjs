@@ -71,6 +71,12 @@ async function settled(t, holds) {
   return boardState(t.tab);
 }
 const pressSome = async (t, candidates, tap = false) => (await pressCard(t.tab, candidates, { tap })).card;
+// A click where the player sees a card turns that card, as the first pick.
+async function clickTurnsACard(t) {
+  const first = await pressSome(t, every);
+  const s = await boardState(t.tab);
+  expect(s.flag === 1 && s.sel1 === first, `the click missed: flag ${s.flag}, sel1 ${s.sel1} vs ${first}`);
+}
 
 // --- The checks ------------------------------------------------------------------------------
 const { check, finish } = checks();
@@ -372,9 +378,7 @@ for (const [ratio, scale, density] of ratioCases) {
       else expect(Math.abs(seen.sharper - 1) < 0.05, `not the laid-out board: ${JSON.stringify(seen)}`);
 
       // A click where the player sees a card turns that card.
-      const first = await pressSome(t, every);
-      const s = await boardState(t.tab);
-      expect(s.flag === 1 && s.sel1 === first, `the click missed: flag ${s.flag}, sel1 ${s.sel1} vs ${first}`);
+      await clickTurnsACard(t);
       await expectNoProblems(t.tab);
     } finally {
       await t.close();
@@ -394,9 +398,7 @@ await check('a denser picture missing (404): the board stays drawn from the laid
     expect(await look(t, "!document.getElementById('trouble')"), 'the page says the game could not be loaded');
     const seen = await look(t, `(${sharpness})()`);
     expect(Math.abs(seen.sharper - 1) < 0.05 && seen.blurred < 1, `not the laid-out board stretched: ${JSON.stringify(seen)}`);
-    const first = await pressSome(t, every);
-    const s = await boardState(t.tab);
-    expect(s.flag === 1 && s.sel1 === first, `the click missed: flag ${s.flag}, sel1 ${s.sel1} vs ${first}`);
+    await clickTurnsACard(t);
     await expectNoProblems(t.tab, /404/);
   } finally {
     await t.close();
@@ -419,9 +421,7 @@ await check('a window moved to a monitor of another pixel ratio: a new backing s
     expect(['x', 'w', 'h'].every((k) => Math.abs(after.css[k] - before.css[k]) < 0.01) && Math.abs(after.css.y - before.css.y - 1) < 0.01,
       `the CSS box: ${JSON.stringify(before.css)} -> ${JSON.stringify(after.css)}`);
     expect(after.density === 2, `drawn from the ${after.density}x pictures`);
-    const first = await pressSome(t, every);
-    const s = await boardState(t.tab);
-    expect(s.flag === 1 && s.sel1 === first, `the click missed: flag ${s.flag}, sel1 ${s.sel1} vs ${first}`);
+    await clickTurnsACard(t);
     await expectNoProblems(t.tab);
   } finally {
     await t.close();
@@ -738,9 +738,7 @@ await check('a browser that cannot hand a canvas to a worker: the board is drawn
       }
     }
     expect(s.cards[0].picture === kCardBack && diff < 12, `card 0's centre differs from the card back by ${diff}`);
-    const first = await pressSome(t, every);
-    const after = await boardState(t.tab);
-    expect(after.flag === 1 && after.sel1 === first, `the click: flag ${after.flag}, sel1 ${after.sel1} vs ${first}`);
+    await clickTurnsACard(t);
     await expectNoProblems(t.tab);
   } finally {
     await t.close();
