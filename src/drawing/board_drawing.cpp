@@ -143,11 +143,7 @@ const Frame& BoardDrawing::frame(const BoardWindow& form) {
         // The whole target: the letterbox, then the board.
         const TargetRect whole{0, 0, placement_.targetW, placement_.targetH};
         frame_.regions.push_back({whole, 0, 0});
-        Draw black;
-        black.kind = DrawKind::Fill;
-        black.colour = kLetterbox;
-        black.rect = whole;
-        frame_.draws.push_back(black);
+        frame_.draws.push_back(Draw::fill(kLetterbox, whole));
         drawRegion(whole);
         frame_.regions.back().drawCount = static_cast<int>(frame_.draws.size());
     } else {
@@ -240,12 +236,7 @@ void BoardDrawing::drawRegion(const TargetRect& region) {
     const int ox = placement_.board.x, oy = placement_.board.y;
     auto picture = [&](Picture p, TargetRect source, TargetRect rect) {
         if (!ready_[static_cast<int>(p)] || !meets(rect, region)) return;
-        Draw d;
-        d.kind = DrawKind::Picture;
-        d.picture = p;
-        d.source = source;
-        d.rect = rect;
-        frame_.draws.push_back(d);
+        frame_.draws.push_back(Draw::pictureInto(p, source, rect));
     };
     // The board only as far as the client reaches, at the size the client is scaled to.
     picture(Picture::Board, {0, 0, kClientWidthPx, kClientHeightPx},
@@ -258,13 +249,8 @@ void BoardDrawing::drawRegion(const TargetRect& region) {
                 // Transparent: only its text covers the board, clipped to the label.
                 const TargetRect r = toTarget(look.rect);
                 if (!meets(r, region) || look.text.empty()) break;
-                Draw d;
-                d.kind = DrawKind::Text;
-                d.text = TextRole::Label;
-                d.colour = textColour_;
-                d.rect = r;
-                d.points = labelPoints_ * s;
-                frame_.draws.push_back(d);
+                frame_.draws.push_back(
+                    Draw::textIn(TextRole::Label, textColour_, r, labelPoints_ * s));
                 break;
             }
             case StackedKind::Score: {
@@ -290,11 +276,7 @@ void BoardDrawing::drawScoreBox(const TargetRect& r, const TargetRect& region) {
     auto fill = [&](Rgb c, int x, int y, int w, int h) {
         const TargetRect rect{x, y, w, h};
         if (!meets(rect, region)) return;
-        Draw d;
-        d.kind = DrawKind::Fill;
-        d.colour = c;
-        d.rect = rect;
-        frame_.draws.push_back(d);
+        frame_.draws.push_back(Draw::fill(c, rect));
     };
     fill(kScoreFill, r.x, r.y, r.w, r.h);
     fill(kShadowOuter, r.x, r.y, r.w, p);
@@ -309,15 +291,9 @@ void BoardDrawing::drawScoreBox(const TargetRect& r, const TargetRect& region) {
     const int border = kScoreBorderRings * p;
     const TargetRect inner{r.x + border, r.y + border, r.w - 2 * border, r.h - 2 * border};
     if (frame_.texts[static_cast<int>(TextRole::Score)].empty() || !meets(inner, region)) return;
-    Draw d;
-    d.kind = DrawKind::Text;
-    d.text = TextRole::Score;
-    d.centred = true;
-    d.colour = textColour_;
-    d.rect = inner;
-    d.insetPx = kScoreTextInsetPx * p;
-    d.points = scorePoints_ * placement_.scale;
-    frame_.draws.push_back(d);
+    frame_.draws.push_back(Draw::textIn(TextRole::Score, textColour_, inner,
+                                        scorePoints_ * placement_.scale, kScoreTextInsetPx * p,
+                                        true));
 }
 
 }  // namespace porukane

@@ -65,6 +65,33 @@ struct Draw {
     TargetRect rect;
     int insetPx = 0;
     double points = 0;
+
+    static Draw fill(Rgb colour, TargetRect rect) {
+        Draw d;
+        d.colour = colour;
+        d.rect = rect;
+        return d;
+    }
+    static Draw pictureInto(Picture picture, TargetRect source, TargetRect rect) {
+        Draw d;
+        d.kind = DrawKind::Picture;
+        d.picture = picture;
+        d.source = source;
+        d.rect = rect;
+        return d;
+    }
+    static Draw textIn(TextRole role, Rgb colour, TargetRect rect, double points, int insetPx = 0,
+                       bool centred = false) {
+        Draw d;
+        d.kind = DrawKind::Text;
+        d.text = role;
+        d.colour = colour;
+        d.rect = rect;
+        d.points = points;
+        d.insetPx = insetPx;
+        d.centred = centred;
+        return d;
+    }
 };
 
 // A region of the target to repaint, with its draws: draws[firstDraw .. firstDraw + drawCount).
