@@ -1,7 +1,8 @@
 // The page's figures beside the floor's, measured in one run, printed as a Markdown table. A
 // benchmark, not a test: it asserts nothing and prints what it measured.
 //
-//   node bench/web/figures.mjs SITE [LOADS]     (LOADS fresh loads of each page for each figure, 5 by default)
+//   node bench/web/figures.mjs SITE [LOADS]     (LOADS fresh loads of each page for each figure, 5 by default;
+//                                                three times as many for the unthrottled board)
 //
 // The floor (bench/web/floor/) is the least of the game's page: its canvas and loading line, the
 // board and twenty card backs drifting 64 times a second, drawn by a module worker, and an audio
@@ -12,7 +13,9 @@
 // Cache-Control max-age=600, Last-Modified and ETag), each worker's script with the kit's frame
 // probe in front of it.
 //
-//   unthrottled   navigation -> the board-drawn mark, as a Pixel 5 and in a 1400 x 900 window.
+//   unthrottled   navigation -> the board-drawn mark, as a Pixel 5 and in a 1400 x 900 window. At
+//                 60-80 ms here it varies by a frame or more from load to load, on both pages alike,
+//                 so it takes three times as many loads as the others: a load costs half a second.
 //   mobile        Lighthouse's mobile profile: Pixel 5 emulation, "Slow 4G" (1.44 Mbps, 562 ms a
 //                 request), the CPU 4x slower. Navigation -> board-drawn; the bytes the network
 //                 delivered before it (headers included; the probe's bytes left out); five taps, the
@@ -44,6 +47,7 @@ import {
 
 const site = process.argv[2];
 const loads = Number(process.argv[3] || 5);
+const quickLoads = 3 * loads;  // the unthrottled board's
 const kAudits = 3;
 if (!site || !statSync(join(site, 'index.html'), { throwIfNoEntry: false })?.isFile()) {
   console.error('usage: node bench/web/figures.mjs SITE [LOADS]   (SITE: a site built by scripts/build-web)');
@@ -154,8 +158,8 @@ let version = '';
 const chromium = await launchChromium({ muted: false });
 try {
   version = chromium.version;
-  await alternately('phone', loads, (p, i) => plainLoad(chromium.browser, hosts[i].url, { device: KnownDevices['Pixel 5'], contract: p.contract }));
-  await alternately('desktop', loads, (p, i) => plainLoad(chromium.browser, hosts[i].url, { contract: p.contract }));
+  await alternately('phone', quickLoads, (p, i) => plainLoad(chromium.browser, hosts[i].url, { device: KnownDevices['Pixel 5'], contract: p.contract }));
+  await alternately('desktop', quickLoads, (p, i) => plainLoad(chromium.browser, hosts[i].url, { contract: p.contract }));
   await alternately('mobile', loads, (p, i) => mobileLoad(chromium.browser, p, hosts[i]));
 } finally {
   await chromium.close();
@@ -191,8 +195,8 @@ const lighthouse = (r, k) => of(r.lighthouse, (x) => x.scores[k]);
 const turned = game.mobile.filter((r) => r).flatMap((r) => r.turned);
 const seenTurned = turned.filter((v) => v !== null);
 const rows = [
-  both('navigation → board drawn, unthrottled, Pixel 5', (r) => r.phone, secs, 1.10),
-  both('navigation → board drawn, unthrottled, 1400 × 900 window', (r) => r.desktop, secs, 1.10),
+  both('navigation → board drawn, unthrottled, Pixel 5', (r) => r.phone, ms, 1.10),
+  both('navigation → board drawn, unthrottled, 1400 × 900 window', (r) => r.desktop, ms, 1.10),
   both('navigation → board drawn, Slow 4G, CPU 4×', (r) => of(r.mobile, (x) => x.drawn), secs, 1.10),
   both('the longest task on the page\'s thread, navigation → five taps, CPU 4×', (r) => of(r.mobile, (x) => x.longest), ms, 1.25),
   both(`Lighthouse Total Blocking Time (mobile), ${kAudits} audits`, (r) => of(r.lighthouse, (x) => x.tbt), ms, 1.25),

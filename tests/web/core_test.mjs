@@ -20,10 +20,10 @@ if (!existsSync(corePath) || !existsSync(join(modules, 'board-constants.js'))) {
   process.exit(77);
 }
 const load = (name) => import(pathToFileURL(join(modules, name)).href);
-const { board, drawKinds, pictures, table, textRoles } = await load('board-constants.js');
+const { board, drawKinds, table, textRoles } = await load('board-constants.js');
+// The pictures' numbers as every browser test reads them.
+const { kBoardPicture: kBoard, kCardBack } = await import('./lib/board.mjs');
 const { startCore } = await load('core-binding.js');
-const kCardBack = pictures.files.indexOf('card-back.webp');
-const kBoard = pictures.files.indexOf('board.webp');
 
 // A fresh core, started, on a canvas of the board's size; the music calls it made.
 async function freshCore() {

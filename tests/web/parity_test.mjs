@@ -1,5 +1,5 @@
 // The same boards drawn by the page and by the desktop's painter, compared pixel for pixel:
-// node parity_test.mjs SITE CONSTANTS DESKTOP_FRAME OUT_DIR
+// node parity_test.mjs SITE DESKTOP_FRAME OUT_DIR
 //
 // The site is played in Debian's chromium at the board's own size (1233 x 772 CSS pixels, one
 // device pixel each) through to each board worth comparing: cards lying over each other, a pick
@@ -17,25 +17,20 @@
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
 import {
-  boardDrawn, firstPick, kHeight, kWidth, miss, snapshot, takeEveryPair, takePair, untilState,
+  boardDrawn, firstPick, kHeight, kWidth, miss, motifPicture, pictures, snapshot, takeEveryPair, takePair, untilState,
 } from './lib/board.mjs';
 import { expectNoProblems, launchChromium } from './lib/browsers.mjs';
 import { checks, expect, sleep } from './lib/checks.mjs';
 import { decodePng, encodePng } from './lib/png.mjs';
 import { serveSite } from './lib/server.mjs';
 
-const [site, constants, desktopFrame, outDir] = process.argv.slice(2).map((a) => a && resolve(a));
-if (!site || !constants || !desktopFrame || !outDir) {
-  console.error('usage: node parity_test.mjs SITE CONSTANTS DESKTOP_FRAME OUT_DIR');
+const [site, desktopFrame, outDir] = process.argv.slice(2).map((a) => a && resolve(a));
+if (!site || !desktopFrame || !outDir) {
+  console.error('usage: node parity_test.mjs SITE DESKTOP_FRAME OUT_DIR');
   process.exit(2);
 }
 mkdirSync(outDir, { recursive: true });
-// The site's picture files by the core's numbering, as the page fetches them: from the module the
-// build wrote from the core (board-constants.js, beside the site's core.wasm in its objects).
-const { pictures } = await import(pathToFileURL(constants));
-
 // Outside the texts, a pixel matches when no channel differs by more than kTolerance; at most
 // kStrayPixels may not. Debian's SDL_image (libwebp, libjpeg-turbo, its GIF reader) and
 // chromium's decoders gave the very same pixels when this was written (each board prints its
@@ -217,7 +212,7 @@ async function compared(name, holds, what) {
   expect(failures.length === 0, `${what}: ${failures.join('\n  ')}\n  see ${join(outDir, name)}-{page,desktop,diff}.png`);
 }
 
-const shown = (s, i) => s.cards[i].visible && s.cards[i].picture === 3 + s.cards[i].motif;
+const shown = (s, i) => s.cards[i].visible && s.cards[i].picture === motifPicture(s.cards[i].motif);
 
 // Each check plays on from where the one before left the board: they run in order.
 await check('cards drifting over each other', () => compared('drift', cardsOverlapping, 'two cards overlapping'));

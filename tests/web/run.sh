@@ -2,7 +2,7 @@
 # Runs one of the chromium tests against a built site:
 #   run.sh site SITE ASSETS [SCREENSHOT.png]     the page played (site_test.mjs)
 #   run.sh pwa SITE ROOT                         installed and offline, and its music (pwa_test.mjs)
-#   run.sh parity SITE CONSTANTS DESKTOP_FRAME OUT_DIR
+#   run.sh parity SITE DESKTOP_FRAME OUT_DIR
 #                                                the page's boards beside the desktop painter's
 #                                                (parity_test.mjs)
 set -euo pipefail

@@ -9,7 +9,8 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   backingStore, boardDrawn, boardState, canvasBox, decodedPicture, exposedCard, exposedPoint, kCardBack, kHeight, kWidth,
-  musicAtTheOutput, playWholeGame, pressCard, silenceAtTheOutput, snapshot, toPage, until, untilState, withBoardState,
+  motifPicture, musicAtTheOutput, playWholeGame, pressCard, silenceAtTheOutput, snapshot, toPage, until, untilState, withBoardState,
+  withSnapshot,
 } from './lib/board.mjs';
 import { KnownDevices, expectNoProblems, launchChromium } from './lib/browsers.mjs';
 import { checks, expect, sleep } from './lib/checks.mjs';
@@ -267,9 +268,10 @@ await check('a smaller, zoomed page, then resized: the board scales with its asp
 // differences of neighbouring pixels' luminance) of the frame's pixels, over that of the
 // stretched board, both over the background that no card, box or text covers in that frame. And
 // the two seen blurred (the means of 16 x 16 blocks): the mean difference of those, which is
-// small when the frame shows the same board. Run in the page: { sharper, blurred, pixels }.
-const sharpness = `async () => {
-  const snap = await window.porukaneTest.snapshot();
+// small when the frame shows the same board. Run in the page (withSnapshot): { sharper, blurred,
+// pixels }.
+const sharpness = withSnapshot(`async (snapshot) => {
+  const snap = await snapshot();
   const W = snap.width, H = snap.height, st = snap.state;
   const s = Math.min(W / ${kWidth}, H / ${kHeight});
   const bw = Math.max(1, Math.trunc(${kWidth} * s)), bh = Math.max(1, Math.trunc(${kHeight} * s));
@@ -321,7 +323,7 @@ const sharpness = `async () => {
     }
   }
   return { sharper: shown / reference, blurred: difference / blocks, pixels, blocks };
-}`;
+}`);
 
 // The board at the screen's own pixels: at each pixel ratio, in a window of the same CSS size,
 // the canvas's backing store is its CSS size times the ratio, the board takes the same place in
@@ -623,7 +625,7 @@ for (const [name, how, turned] of placeCases) {
       // neither tap counts twice (a second click would settle the picks and change the score).
       const first = await pressSome(t, every, tap);
       let s = await boardState(t.tab);
-      expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === 3 + s.cards[first].motif,
+      expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === motifPicture(s.cards[first].motif),
         `after a tap: ${JSON.stringify({ flag: s.flag, sel1: s.sel1, picture: s.cards[first].picture })}`);
       const second = await pressSome(t, every.filter((i) => i !== first), tap);
       s = await boardState(t.tab);

@@ -62,17 +62,26 @@ function fetchFile(file) {
   });
 }
 
-// Each picture, decoded and handed to the runner; a promise of them all arrived. The browser
-// decodes it off the page's thread while the runner's worker is still starting (the board took
-// 50-100 ms to decode on a 2-core machine); where it cannot, the runner gets the bytes and
-// decodes them itself.
-function fetchPictures(numbers) {
-  return Promise.all(numbers.map((n) => fetchFile(pictures.files[n]).then((response) => response.blob())
-    .then((blob) => (typeof createImageBitmap === 'function' ? createImageBitmap(blob) : Promise.reject())
-      .then((bitmap) => post({ type: toRunner.picture, picture: n, bitmap }, [bitmap]),
-        () => post({ type: toRunner.picture, picture: n, blob })))
-    .catch(cannotLoad)));
+// The first frame's files made ready for the runner as they arrive, while its worker is still
+// starting: the core's and the face's bytes, and each picture decoded (the browser decodes it off
+// the page's thread: the board took 50-100 ms to decode on a 2-core machine; where it cannot, the
+// runner gets the bytes and decodes them itself). start() begins it, as soon as the page's script
+// runs, and begin() hands them over: decoding them only once the runner could take them cost the
+// first frame some 5 ms in chromium here.
+function readyFirstFiles() {
+  const bytes = (file) => fetchFile(file).then((response) => response.arrayBuffer());
+  const files = {
+    core: bytes(core.file),
+    pictures: pictures.first.map((n) => fetchFile(pictures.files[n]).then((response) => response.blob())
+      .then((blob) => (typeof createImageBitmap === 'function' ? createImageBitmap(blob) : Promise.reject())
+        .then((bitmap) => ({ picture: n, bitmap }), () => ({ picture: n, blob })))),
+    face: bytes(face.file),
+  };
+  // A failure is the runner's to hear, once there is one.
+  for (const p of [files.core, ...files.pictures, files.face]) p.catch(() => {});
+  return files;
 }
+let firstFiles = null;
 
 // --- The line: loading, then the music's hint while the tune waits for the browser to allow audio
 // The hint says tap on a touch screen, and in portrait on a phone that the board is bigger
@@ -307,13 +316,13 @@ function begin() {
   // A page opened in the background draws nothing until it is shown.
   post({ type: toRunner.visible, visible: document.visibilityState === 'visible' });
   post({ type: toRunner.place, width: target.width, height: target.height });
+  const files = firstFiles || readyFirstFiles();
   const arrived = [
-    fetchFile(core.file).then((response) => response.arrayBuffer())
-      .then((bytes) => post({ type: toRunner.core, bytes }, [bytes]))
-      .catch(cannotLoad),
-    fetchPictures(pictures.first),
-    fetchFile(face.file).then((response) => response.arrayBuffer())
-      .then((bytes) => post({ type: toRunner.face, bytes }, [bytes]))
+    files.core.then((bytes) => post({ type: toRunner.core, bytes }, [bytes])).catch(cannotLoad),
+    ...files.pictures.map((p) => p.then(({ picture, bitmap, blob }) => (bitmap
+      ? post({ type: toRunner.picture, picture, bitmap }, [bitmap])
+      : post({ type: toRunner.picture, picture, blob }))).catch(cannotLoad)),
+    files.face.then((bytes) => post({ type: toRunner.face, bytes }, [bytes]))
       .catch(() => post({ type: toRunner.face, bytes: null })),  // the game plays on without its texts
   ];
   // The music's worker, started now (its script is small, and a worker takes a while to start on a
@@ -397,5 +406,6 @@ function go() {
 // request.
 export function start(asked) {
   early = asked;
+  if (window.fetch) firstFiles = readyFirstFiles();
   (early.ready || Promise.resolve()).then(() => setTimeout(go, 0));
 }

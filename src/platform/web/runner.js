@@ -85,18 +85,19 @@ class Runner {
   }
 
   // The first frame waits for the core, its pictures and its texts (the face comes with them):
-  // its table is read to ask for the texts at their size, and made again once all is there.
+  // its table is read, as soon as the core is in, to ask for the texts at their size (they render
+  // while the pictures are still on their way), and made again once all is there.
   whenReady() {
-    if (this.failed || !this.core || !kPictures.first.every((n) => this.pictures[n])) return;
-    this.denser();
+    if (this.failed || !this.core) return;
     if (!this.drawnOnce) {
       const frame = this.core.frame();
       this.readTexts(frame);
       this.core.invalidate();
       const missing = textsOf(frame).filter(({ role, points, colour }) =>
         !this.texts.image(role, this.values[role], points, colour).exact);
-      if (missing.length > 0) return;
+      if (missing.length > 0 || !kPictures.first.every((n) => this.pictures[n])) return;
     }
+    this.denser();
     if (this.looping || !this.visible) return;
     this.looping = true;
     frameSoon(this.frame);

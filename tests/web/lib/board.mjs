@@ -1,12 +1,28 @@
 // The board as the tests and benchmarks see it, in any engine's tab (browsers.mjs): the page's
 // test contract read in one place, the wait for the board, its state with that frame's pixels,
 // and presses on the cards where nothing covers them.
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { expect, sleep } from './checks.mjs';
 import { decodePng } from './png.mjs';
 
-export const kWidth = 1233;
-export const kHeight = 772;
-export const kCardBack = 2; // Picture::CardBack; motif m shows picture 3 + m
+// --- What the page knows of the core -------------------------------------------------------------
+// The board's size and the pictures' files by the core's numbering, from the module the core's build
+// writes for the page (board-constants.js, in the page's objects: build-web-obj/ beside build-web/,
+// as scripts/build-web makes them); PORUKANE_BOARD_CONSTANTS names another.
+const constantsFile = process.env.PORUKANE_BOARD_CONSTANTS ||
+  fileURLToPath(new URL('../../../build-web-obj/board-constants.js', import.meta.url));
+export const { board, pictures } = await import(pathToFileURL(constantsFile).href).catch((e) => {
+  e.message = `${constantsFile}: ${e.message} (scripts/build-web writes it)`;
+  throw e;
+});
+export const kWidth = board.width;
+export const kHeight = board.height;
+// A picture's number by its file's name without the type ('card-back', 'motif-3').
+export const pictureNumber = (name) => pictures.files.findIndex((f) => f && f.replace(/\.[a-z]+$/, '') === name);
+export const kBoardPicture = pictureNumber('board');
+export const kCardBack = pictureNumber('card-back');
+// The picture a card of motif m shows face up.
+export const motifPicture = (m) => pictureNumber(`motif-${m}`);
 
 // --- The page's test contract, read here and nowhere else ----------------------------------------
 // window.porukaneTest (src/platform/web/test-contract.js): boardState() (the board as the core
@@ -28,6 +44,10 @@ async function pageSnapshot() {
 // A function to run in the page (tab.run) that is handed the board state's reader first:
 // tab.run(withBoardState((state, a) => state().ticks > a), 5).
 export const withBoardState = (fn) => `(...args) => (${fn})(${pageBoardState}, ...args)`;
+// The same with the snapshot's maker, for a check that reads one frame's pixels in the page:
+// the promise of { state, width, height, pixels (RGBA) }.
+const pageFrame = () => window.porukaneTest.snapshot();
+export const withSnapshot = (fn) => `(...args) => (${fn})(${pageFrame}, ...args)`;
 
 // The board state. A read asks the runner for a fresh one each frame for a while, so that the
 // second of two reads a few frames apart is at most a frame old: the first read after a quiet
@@ -184,7 +204,7 @@ const every = [...Array(20).keys()];
 export async function firstPick(tab, { tap = false } = {}) {
   const first = (await pressCard(tab, every, { tap })).card;
   const s = await boardState(tab);
-  expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === 3 + s.cards[first].motif,
+  expect(s.flag === 1 && s.sel1 === first && s.cards[first].picture === motifPicture(s.cards[first].motif),
     `after one press: ${JSON.stringify({ flag: s.flag, sel1: s.sel1, picture: s.cards[first].picture })}`);
   return s;
 }
