@@ -107,7 +107,7 @@ async function playFive(tab, page, host, net) {
       const s = await boardState(tab);
       const backs = [...Array(20).keys()].filter((i) => s.cards[i].enabled && s.cards[i].picture === kCardBack);
       const pressed = await pressCard(tab, backs, { tap: true, settle: false });
-      taps.push({ card: pressed.state.cards[pressed.card], index });
+      taps.push({ state: pressed.state, card: pressed.card, index });
     } else {
       const box = await canvasBox(tab);
       await tab.press(box.x + box.w / 2, box.y + box.h / 2, { tap: true });
@@ -124,7 +124,7 @@ async function playFive(tab, page, host, net) {
   if (page.contract) {
     result.bytes = before.total - probeBytes;
     result.busy = (busyTo.task - busyFrom.task) / (busyTo.at - busyFrom.at);
-    result.turned = tapToTurned(seen, taps.map(({ card, index }) => ({ card, t: seen.downs[index] })), kCardBack);
+    result.turned = tapToTurned(seen, taps.map(({ state, card, index }) => ({ state, card, t: seen.downs[index] })), kCardBack);
     const music = await tab.run(() => {
       const m = performance.getEntriesByName('music-start')[0];
       return m ? m.startTime + 1000 * (m.detail ? m.detail.latency : 0) : null;

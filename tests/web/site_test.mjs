@@ -273,13 +273,13 @@ await check('a smaller, zoomed page, then resized: the board scales with its asp
 const sharpness = withSnapshot(`async (snapshot) => {
   const snap = await snapshot();
   const W = snap.width, H = snap.height, st = snap.state;
-  const s = Math.min(W / ${kWidth}, H / ${kHeight});
-  const bw = Math.max(1, Math.trunc(${kWidth} * s)), bh = Math.max(1, Math.trunc(${kHeight} * s));
-  const ox = Math.trunc((W - bw) / 2), oy = Math.trunc((H - bh) / 2);
+  // The board as the frame places it on the canvas.
+  const { x: ox, y: oy, w: bw, h: bh } = st.placed;
+  const s = bw / ${kWidth};
   const board = await createImageBitmap(await (await fetch('board.webp')).blob());
   const c = new OffscreenCanvas(W, H);
   const g = c.getContext('2d', { alpha: false });
-  g.drawImage(board, 0, 0, ${kWidth}, ${kHeight}, ox, oy, Math.round(${kWidth} * s), Math.round(${kHeight} * s));
+  g.drawImage(board, 0, 0, ${kWidth}, ${kHeight}, ox, oy, bw, bh);
   const stretched = g.getImageData(0, 0, W, H).data;
   const covered = new Uint8Array(W * H);
   const cover = (r) => {

@@ -5,7 +5,8 @@
 //   boardState()  the board as the core sees it: score, scr, flag, sel1, sel2, banner, ticks
 //                 (delivered so far), pictures (those the drawing has, by the core's numbering),
 //                 label and scoreBox ({ x, y, w, h }), cards [{ motif, picture, visible,
-//                 enabled, x, y, w, h }] at the board's own pixels they are drawn at, and music
+//                 enabled, x, y, w, h }] at the board's own pixels they are drawn at, placed
+//                 (the board's rectangle on the canvas, in the canvas's pixels), and music
 //                 (the music's state: "waiting", "playing", "stopped" or "silent"); null until
 //                 the board is drawn. Read again within 2 s, it is at most a frame old; the first
 //                 read after a quiet spell may be up to 16 frames old

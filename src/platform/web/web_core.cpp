@@ -219,6 +219,9 @@ PORUKANE_EXPORT const char* porukane_board_state() {
     json.rect(wholePixels(elementRectPx(form.Label)));
     json.field("scoreBox");
     json.rect(wholePixels(elementRectPx(form.SCORE)));
+    // Where the board lies on the canvas, in its pixels: what a board pixel is on the canvas.
+    json.field("placed");
+    json.rect(b.drawing.placement().board);
     json.field("pictures");
     json.raw("[");
     for (int p = 0, listed = 0; p < kPictureCount; ++p) {

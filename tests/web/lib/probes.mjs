@@ -2,6 +2,7 @@
 // run in the page (or in the runner's worker): it must not use anything from this module. Put in
 // with a chromium or Firefox tab's `probes` (browsers.mjs), or by the server's `inject`
 // (server.mjs) where the engine has no way of its own (WebKit's WebDriver) or in a worker.
+import { kWidth } from './board.mjs';
 
 // Every audio output of the page goes through an analyser on its way to the speakers, so that a
 // check sees whether samples reach the output: window.porukaneLevel() is the loudest of the last
@@ -152,14 +153,19 @@ export async function probeReadings(tab) {
   return seen;
 }
 
-// `taps`: [{ t: the tap's event time on the page's clock, card: the card as the board state had it
-// just before }]. For each tap on a card that showed its back, the ms from the tap to the end of
-// the runner's first frame after it that draws a motif at that card's place (40 px allowed for
-// its drift); null when no such frame came within 5 s.
+// `taps`: [{ t: the tap's event time on the page's clock, state: the board state just before,
+// card: the card tapped }]. For each tap on a card that showed its back, the ms from the tap to the
+// end of the runner's first frame after it that draws a motif at that card's place on the canvas
+// (the frame probe sees the canvas's pixels: the board state's cards are at the board's, placed
+// by its `placed`; 40 board pixels allowed for the card's drift); null when no such frame came
+// within 5 s.
 export function tapToTurned(seen, taps, cardBack) {
-  return taps.filter(({ card }) => card.picture === cardBack).map(({ t, card }) => {
+  return taps.filter(({ state, card }) => state.cards[card].picture === cardBack).map(({ t, state, card }) => {
     const at = seen.origin + t;
-    const near = ([x, y]) => Math.abs(x - card.x) < 40 && Math.abs(y - card.y) < 40;
+    const { placed } = state;
+    const k = placed.w / kWidth;
+    const c = state.cards[card];
+    const near = ([x, y]) => Math.abs(x - (placed.x + c.x * k)) < 40 * k && Math.abs(y - (placed.y + c.y * k)) < 40 * k;
     const f = seen.runnerFrames.find((fr) => fr.end > at && fr.end < at + 5000 && fr.draws.some(near));
     return f ? f.end - at : null;
   });
