@@ -10,6 +10,7 @@
 //   @FIRST_FRAME_FILES@             the files the first frame needs, as a list: the runner's
 //                                   script (the build bundles its modules into it), the core, the
 //                                   first frame's pictures and the texts' face
+//   @FIRST_FRAME_PICTURES@          the first frame's pictures among them, as a list
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -33,7 +34,8 @@ const firstFrame = ['runner.js', core.file, ...pictures.first.map((n) => picture
 
 let html = readFileSync(join(sources, 'index.html'), 'utf8');
 for (const [slot, value] of [['@BOARD_WIDTH@', board.width], ['@BOARD_HEIGHT@', board.height],
-  ['@FIRST_FRAME_FILES@', JSON.stringify(firstFrame)]]) {
+  ['@FIRST_FRAME_FILES@', JSON.stringify(firstFrame)],
+  ['@FIRST_FRAME_PICTURES@', JSON.stringify(pictures.first.map((n) => pictures.files[n]))]]) {
   if (!html.includes(slot)) throw new Error(`index.html has no ${slot}`);
   html = html.replaceAll(slot, String(value));
 }

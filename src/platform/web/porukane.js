@@ -6,8 +6,9 @@
 // index.html's head asks for the first frame's files at once and calls start() with them. The
 // page offers tests and figures what test-contract.js lists, and nothing else.
 //
-//   start(early)   early: { fetches: { file: a fetch's promise }, runner: the runner's worker
-//                  or null, runnerFailed, ready: a promise of the head's requests all made }
+//   start(early)   early: { fetches: { file: a fetch's promise }, decoded: { picture's file: a
+//                  promise of { bitmap } or { blob } }, runner: the runner's worker or null,
+//                  runnerFailed, ready: a promise of the head's requests all made }
 //   boardDrawn     a promise: resolved once the first frame of the board with its cards is shown
 
 import { board, core, face, pictures } from './board-constants.js';
@@ -21,7 +22,7 @@ const kHeight = board.height;
 const kHintLinePx = 22;
 const kHintSidePx = 96;
 
-let early = { fetches: {}, runner: null };
+let early = { fetches: {}, decoded: {}, runner: null };
 let shown = null;
 export const boardDrawn = new Promise((resolve) => { shown = resolve; });
 const stage = document.getElementById('stage');
@@ -63,18 +64,18 @@ function fetchFile(file) {
 }
 
 // The first frame's files made ready for the runner as they arrive, while its worker is still
-// starting: the core's and the face's bytes, and each picture decoded (the browser decodes it off
-// the page's thread: the board took 50-100 ms to decode on a 2-core machine; where it cannot, the
-// runner gets the bytes and decodes them itself). start() begins it, as soon as the page's script
-// runs, and begin() hands them over: decoding them only once the runner could take them cost the
-// first frame some 5 ms in chromium here.
+// starting: the core's and the face's bytes, and each picture decoded, as the head decodes them
+// (the board took 50-100 ms to decode on a 2-core machine; where the browser cannot, the runner
+// gets the bytes and decodes them itself). start() begins it, as soon as the page's script runs,
+// and begin() hands them over: decoding them only once the runner could take them cost the first
+// frame some 5 ms in chromium here.
 function readyFirstFiles() {
   const bytes = (file) => fetchFile(file).then((response) => response.arrayBuffer());
   const files = {
     core: bytes(core.file),
-    pictures: pictures.first.map((n) => fetchFile(pictures.files[n]).then((response) => response.blob())
-      .then((blob) => (typeof createImageBitmap === 'function' ? createImageBitmap(blob) : Promise.reject())
-        .then((bitmap) => ({ picture: n, bitmap }), () => ({ picture: n, blob })))),
+    pictures: pictures.first.map((n) => (early.decoded[pictures.files[n]] ||
+      fetchFile(pictures.files[n]).then((response) => response.blob()).then((blob) => ({ blob })))
+      .then(({ bitmap, blob }) => ({ picture: n, bitmap, blob }))),
     face: bytes(face.file),
   };
   // A failure is the runner's to hear, once there is one.
