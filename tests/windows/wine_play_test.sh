@@ -60,7 +60,12 @@ echo "opened: $size at $dpi dpi, board, $backs card backs with a corner in sight
 wine_heard_tune "$game_dir/musicbox.wav"
 
 # click X Y: a left click on the client area at (X, Y).
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
+clicks=0
+click() {
+  clicks=$((clicks + 1))
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  sleep 0.4
+}
 # clicked NAME [settled]: what the card just clicked at ($x, $y) shows in NAME.png. Status 0 when a
 # card face up lies there: sets $motif and the card's centre now, $x $y (between two screenshots a
 # card drifts up to ~100 px now and then; the nearest face-up card is taken). Status 1 when the card
@@ -83,7 +88,10 @@ clicked() {
     else
       # The back seen again in a later screenshot: a frame can show a click late (a large
       # window on a busy machine).
-      [ "$try" -gt 1 ] && "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null && return 1
+      if [ "$try" -gt 1 ] && "$finder" near "$work/$shot.png" "$cardback" "$cx" "$cy" "$(px 40)" >/dev/null; then
+        x=$cx y=$cy
+        return 1
+      fi
     fi
     sleep 0.5
     shot=$1-again
@@ -151,7 +159,9 @@ clear_of() {
 # it reaches the game, press and release, where it was aimed: the cards drift while a screenshot of
 # the Wine window is taken and read (seconds on a busy machine), and the card aimed at may have
 # left the point, or a face-up pick drifted over it, by the time of the click. That is counted, and
-# the card is clicked again.
+# the card is clicked again. Each click runs that risk, the more so the longer a screenshot takes
+# (at 200 % a game of 26 settling clicks lost 4 while the machine also ran the page's benchmarks;
+# at 100 % and 150 %, 0 in 49 and 61): more than one in ten lost, and more than 3, is a fault.
 taken() {
   local name=$1 pick
   shift
@@ -177,7 +187,8 @@ taken() {
 lost_clicks=0
 lost() {
   lost_clicks=$((lost_clicks + 1))
-  [ "$lost_clicks" -le 3 ] || fail "$1: $lost_clicks clicks were not taken"
+  [ "$lost_clicks" -le 3 ] || [ $((lost_clicks * 10)) -le "$clicks" ] \
+    || fail "$1: $lost_clicks of $clicks clicks were not taken"
   echo "$1: the click at $x $y was not taken; clicking again"
 }
 # turn NAME [PICK...]: clicks a face-down card that nothing covers, away from the face-up picks
@@ -330,7 +341,7 @@ while [ "$pairs" -lt 10 ]; do
   first=$motif first_x=$x first_y=$y
 done
 echo "played: $settle settling clicks, $pairs pairs, $misses misses, score $expected as shown;" \
-  "$lost_clicks clicks not taken and made again"
+  "$lost_clicks of $clicks clicks not taken and made again"
 
 # The board is clear: the banner on the next tick, the tune stopped.
 shoot_until clear banner || fail "no banner over the clear board"
