@@ -124,7 +124,7 @@ async function playFive(tab, page, host, net) {
   if (page.contract) {
     result.bytes = before.total - probeBytes;
     result.busy = (busyTo.task - busyFrom.task) / (busyTo.at - busyFrom.at);
-    result.turned = tapToTurned(seen, taps.map(({ state, card, index }) => ({ state, card, t: seen.downs[index] })), kCardBack);
+    result.turned = tapToTurned(seen, taps.map(({ state, card, index }) => ({ state, card, t: seen.downs[index] })));
     const music = await tab.run(() => {
       const m = performance.getEntriesByName('music-start')[0];
       return m ? m.startTime + 1000 * (m.detail ? m.detail.latency : 0) : null;

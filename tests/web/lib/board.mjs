@@ -11,14 +11,15 @@ import { decodePng } from './png.mjs';
 // as scripts/build-web makes them); PORUKANE_BOARD_CONSTANTS names another.
 const constantsFile = process.env.PORUKANE_BOARD_CONSTANTS ||
   fileURLToPath(new URL('../../../build-web-obj/board-constants.js', import.meta.url));
-export const { board, pictures } = await import(pathToFileURL(constantsFile).href).catch((e) => {
+const { board, pictures } = await import(pathToFileURL(constantsFile).href).catch((e) => {
   e.message = `${constantsFile}: ${e.message} (scripts/build-web writes it)`;
   throw e;
 });
+export { pictures };
 export const kWidth = board.width;
 export const kHeight = board.height;
 // A picture's number by its file's name without the type ('card-back', 'motif-3').
-export const pictureNumber = (name) => pictures.files.findIndex((f) => f && f.replace(/\.[a-z]+$/, '') === name);
+const pictureNumber = (name) => pictures.files.findIndex((f) => f && f.replace(/\.[a-z]+$/, '') === name);
 export const kBoardPicture = pictureNumber('board');
 export const kCardBack = pictureNumber('card-back');
 // The picture a card of motif m shows face up.

@@ -2,7 +2,7 @@
 // run in the page (or in the runner's worker): it must not use anything from this module. Put in
 // with a chromium or Firefox tab's `probes` (browsers.mjs), or by the server's `inject`
 // (server.mjs) where the engine has no way of its own (WebKit's WebDriver) or in a worker.
-import { kWidth } from './board.mjs';
+import { kCardBack, kWidth } from './board.mjs';
 
 // Every audio output of the page goes through an analyser on its way to the speakers, so that a
 // check sees whether samples reach the output: window.porukaneLevel() is the loudest of the last
@@ -159,8 +159,8 @@ export async function probeReadings(tab) {
 // (the frame probe sees the canvas's pixels: the board state's cards are at the board's, placed
 // by its `placed`; 40 board pixels allowed for the card's drift); null when no such frame came
 // within 5 s.
-export function tapToTurned(seen, taps, cardBack) {
-  return taps.filter(({ state, card }) => state.cards[card].picture === cardBack).map(({ t, state, card }) => {
+export function tapToTurned(seen, taps) {
+  return taps.filter(({ state, card }) => state.cards[card].picture === kCardBack).map(({ t, state, card }) => {
     const at = seen.origin + t;
     const { placed } = state;
     const k = placed.w / kWidth;
