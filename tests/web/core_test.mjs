@@ -17,7 +17,7 @@ if (!modules || !corePath) {
 }
 if (!existsSync(corePath) || !existsSync(join(modules, 'board-constants.js'))) {
   console.error(`core test: no ${corePath} or ${modules}/board-constants.js: run scripts/build-web first`);
-  process.exit(77);
+  process.exit(1);
 }
 const load = (name) => import(pathToFileURL(join(modules, name)).href);
 const { board, drawKinds, table, textRoles } = await load('board-constants.js');

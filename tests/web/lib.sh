@@ -1,14 +1,14 @@
 # shellcheck shell=bash
 # Shared by the browser tests' runners (run.sh, engines.sh): sourced, not run.
 
-# need_site SITE FILE...: exits 77 (skipped) unless the built site holds every FILE.
+# need_site SITE FILE...: fails, saying what to run, unless the built site holds every FILE.
 need_site() {
   local site=$1 file
   shift
   for file in "$@"; do
     if [ ! -f "$site/$file" ]; then
-      echo "web tests: no site in $site: run scripts/build-web first" >&2
-      exit 77
+      echo "web tests: no site in $site: run scripts/build-web first (scripts/test --tier web does)" >&2
+      exit 1
     fi
   done
 }

@@ -15,7 +15,7 @@ if (!tunePath || !wavPath) {
 }
 if (!existsSync(tunePath)) {
   console.error(`tune test: no ${tunePath}: run scripts/build-web first`);
-  process.exit(77);
+  process.exit(1);
 }
 
 let failed = 0;
