@@ -29,6 +29,10 @@ else()
   set(PORUKANE_METAINFO_HOME "")
 endif()
 
+# Every release, from the changelog: its version, date and what it brought.
+include("${PORUKANE_DATA_SOURCE}/../cmake/changelog.cmake")
+porukane_appstream_releases("${PORUKANE_DATA_SOURCE}/changelog.in" PORUKANE_METAINFO_RELEASES)
+
 # A folder of this install's own: two installs may run at once (cpack, a DESTDIR install).
 string(RANDOM LENGTH 12 tag)
 set(out "${PORUKANE_DATA_SCRATCH}/${tag}")
