@@ -1,5 +1,6 @@
-# Every test a build registers carries exactly one tier's label, so that `ctest -L TIER` runs each
-# test in one tier and no test is left out of them all.
+# Every test a build registers carries a tier's label, so that no test is left out of every
+# `ctest -L TIER` (a test that needs what two tiers need, such as a package for another
+# architecture, carries both).
 #   cmake -DBUILD=<build folder> -DTIERS=<tier;...> -DCTEST=<ctest> -P test_tiers.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${CTEST} --test-dir ${BUILD} --show-only=json-v1
@@ -37,16 +38,12 @@ foreach(i RANGE ${last})
       endif()
     endforeach()
   endif()
-  list(LENGTH tiers tier_count)
-  if(NOT tier_count EQUAL 1)
-    if(tier_count EQUAL 0)
-      set(tiers "none")
-    endif()
-    string(APPEND faults "\n  ${name}: ${tiers}")
+  if(tiers STREQUAL "")
+    string(APPEND faults "\n  ${name}")
   endif()
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "tests not in exactly one tier of ${TIERS} (name: the tiers it has):${faults}")
+  message(FATAL_ERROR "tests in no tier of ${TIERS}:${faults}")
 endif()
-message(STATUS "every test of ${BUILD} is in one tier of ${TIERS}")
+message(STATUS "every test of ${BUILD} is in a tier of ${TIERS}")
