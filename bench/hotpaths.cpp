@@ -79,7 +79,7 @@ struct Painting {
     std::unique_ptr<BoardPainter> painter;
     Painting() {
         TTF_Init();
-        const FontChoice face = findTextFace();
+        const FontChoice face = findTextFace(boardLayout().Label.fontFace);
         const Layout& layout = boardLayout();
         painter = std::make_unique<BoardPainter>(
             decodePictures(kFormat),

@@ -15,7 +15,7 @@ if [ -n "$stale" ]; then
   echo "$stale" >&2
   faults=1
 fi
-for download in "porukane_${version}_amd64.deb" "porukane-${version}-win64.zip" \
+for download in "porukane_${version}_amd64.deb" "porukane_${version}_arm64.deb" "porukane-${version}-win64.zip" \
   "porukane-${version}-win64.exe" "porukane-${version}-web.zip"; do
   grep -qF "$download" README.md || { echo "FAIL: README.md does not name $download" >&2; faults=1; }
 done

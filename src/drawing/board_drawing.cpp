@@ -64,7 +64,8 @@ int pictureDensityFor(double scale) {
 }
 
 BoardDrawing::BoardDrawing(const Layout& layout)
-    : labelPoints_(layout.Label.fontPoints),
+    : background_(layout.background),
+      labelPoints_(layout.Label.fontPoints),
       scorePoints_(layout.SCORE.fontPoints),
       textColour_(layout.textColour),
       placement_(placementOn(kClientWidthPx, kClientHeightPx)) {
@@ -239,7 +240,7 @@ void BoardDrawing::drawRegion(const TargetRect& region) {
         frame_.draws.push_back(Draw::pictureInto(p, source, rect));
     };
     // The board only as far as the client reaches, at the size the client is scaled to.
-    picture(Picture::Board, {0, 0, kClientWidthPx, kClientHeightPx},
+    picture(background_, {0, 0, kClientWidthPx, kClientHeightPx},
             {ox, oy, rounded(kClientWidthPx * s), rounded(kClientHeightPx * s)});
     for (int k = 0; k < kStackedCount; ++k) {
         const Look& look = looks_[k];

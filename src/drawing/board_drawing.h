@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "board/board_window.h"
+#include "board/pixel_geometry.h"
 #include "board/stacking.h"
-#include "input/pointer_clicks.h"
 
 namespace porukane {
 
@@ -155,6 +155,7 @@ class BoardDrawing {
     void drawRegion(const TargetRect& region);
     void drawScoreBox(const TargetRect& box, const TargetRect& region);
 
+    Picture background_;
     double labelPoints_, scorePoints_;
     Rgb textColour_;
     Placement placement_;

@@ -7,22 +7,6 @@
 
 namespace porukane {
 
-namespace {
-// Elements are drawn on whole pixels; a click hits exactly the pixels that are drawn.
-RectPx drawnRect(float left, float top, SizePx size) {
-    return {std::round(boardToPixelsX(left)), std::round(boardToPixelsY(top)), double(size.width),
-            double(size.height)};
-}
-}  // namespace
-
-RectPx elementRectPx(const PictureElement& e) {
-    return drawnRect(e.left, e.top, e.sizePx());
-}
-
-RectPx elementRectPx(const TextElement& e) {
-    return drawnRect(e.left, e.top, e.sizePx);
-}
-
 Hit topmostAt(const BoardWindow& form, PointPx p) {
     for (auto it = kStackBottomToTop.rbegin(); it != kStackBottomToTop.rend(); ++it) {
         bool visible = false;

@@ -5,23 +5,9 @@
 #include <optional>
 
 #include "board/board_window.h"
+#include "board/pixel_geometry.h"
 
 namespace porukane {
-
-// Client-area pixels at the laid-out size.
-struct PointPx {
-    double x;
-    double y;
-};
-
-struct RectPx {
-    double x, y, w, h;
-    bool contains(PointPx p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
-};
-
-// Where an element is drawn: its top-left corner rounded to a whole pixel, at its size in pixels.
-RectPx elementRectPx(const PictureElement& e);
-RectPx elementRectPx(const TextElement& e);
 
 enum class HitKind { Nothing, Card, Banner, Label, Score };
 

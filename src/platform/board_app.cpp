@@ -1,21 +1,20 @@
-// The SDL side of the board window: building it and the steps of its loop (the events, a tick,
-// presenting). The outer loop that repeats them is desktop_loop.cpp.
+// The desktop's front end on SDL: the window built from the layout, SDL's events turned into the
+// session's calls, the session's frames painted, and the loop that waits for an event or the
+// next tick, whichever comes first.
 #include "platform/board_app.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "board/clock_random.h"
-#include "drawing/board_drawing.h"
-#include "input/pointer_clicks.h"
 #include "platform/desktop_session.h"
 #include "platform/double_click_rule.h"
-#include "platform/held_sound.h"
 #include "platform/host.h"
 #include "platform/painter_setup.h"
 #include "platform/system_sound.h"
@@ -29,6 +28,8 @@ struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
 using Window = std::unique_ptr<SDL_Window, WindowDeleter>;
+
+constexpr int kFallbackRefreshHz = 60;
 
 // SDL falls back to an invisible window when there is no display. Unless a driver was asked
 // for by name (tests do), only drivers that show something are tried, and wayland only where it
@@ -48,28 +49,38 @@ void limitToVisibleDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+// The performance counter in milliseconds, counted from the first call.
+double nowMs() {
+    static const Uint64 origin = SDL_GetPerformanceCounter();
+    static const double msPerCount = 1000.0 / double(SDL_GetPerformanceFrequency());
+    return double(SDL_GetPerformanceCounter() - origin) * msPerCount;
+}
+
+double refreshPeriodMs(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    int hz = kFallbackRefreshHz;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    return 1000.0 / hz;
+}
+
 }  // namespace
 
 struct BoardApp::Impl {
-    Impl(const Layout& layout, const Handlers& h, Window w, BoardPainter painter)
-        : handlers(h),
+    Impl(const Layout& layout, const Handlers& handlers, Window w, BoardPainter painter)
+        : sound(makeSystemSound()),
+          session(layout, handlers, {*sound, systemDoubleClickRule()}),
           window(std::move(w)),
-          presenter(window.get(), layout, std::move(painter)),
-          form(layout) {}
+          presenter(window.get(), std::move(painter)) {}
 
-    Handlers handlers;
+    std::unique_ptr<SoundService> sound;
+    BoardSession session;
     Window window;
     Presenter presenter;
-    BoardWindow form;
-    ClockRandom random;
-    SystemSound sound;
-    HeldSound heldSound{sound};
-    Services services{random, heldSound};
-    ClickTracker clicks{systemDoubleClickRule()};
     // SDL's event times are milliseconds in 32 bits: counted on here past their wrap (49 days).
     Uint32 lastEventMs = 0;
     std::uint64_t eventClockMs = 0;
-    bool changed = false;
 
     std::uint64_t eventTimeMs(Uint32 timestamp) {
         eventClockMs += Uint32(timestamp - lastEventMs);
@@ -88,9 +99,9 @@ BoardApp::~BoardApp() {
 std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& handlers) {
     // Before any other thread runs: it changes this process's environment.
     quietDesktopSession();
-    // The fonts and the pictures are made meanwhile, each on a worker thread where there are
-    // threads. The pictures are decoded into the window surface's likely format before the window
-    // exists, and decoded again should its format turn out to be another.
+    // The fonts and the pictures are made meanwhile, each on a worker thread. The pictures are
+    // decoded into the window surface's likely format before the window exists, and decoded
+    // again should its format turn out to be another.
     PreparedText text;
     PreparedPictures pictures;
     const std::function<void()> textMade =
@@ -124,11 +135,11 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
         return nullptr;
     }
 
-    // 1. Build the window from its layout, hidden until the start of play is done.
-    Window window(
-        SDL_CreateWindow(std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                         SDL_WINDOWPOS_UNDEFINED, layout.clientPx.width, layout.clientPx.height,
-                         SDL_WINDOW_HIDDEN | (windowResizable() ? SDL_WINDOW_RESIZABLE : 0)));
+    // 1. Build the window from its layout, hidden until the start of play is done. It may be
+    // resized: the board scales within it.
+    Window window(SDL_CreateWindow(
+        std::string(layout.caption).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        layout.clientPx.width, layout.clientPx.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (window) fitToScreen(window.get());
     SDL_Surface* screen = window ? SDL_GetWindowSurface(window.get()) : nullptr;
     if (!screen) {
@@ -163,25 +174,22 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
     Impl& a = *app->impl_;
 
     // 2. The start of play, before the first click or tick. Its music starts once the board shows.
-    a.handlers.Form_Load(a.form, a.services);
+    a.session.start();
 
     // 3. Show the window with the board drawn: painted before it is mapped, and the same pixels
     // pushed again once it is (an unmapped X window keeps none of them).
-    a.presenter.present(a.form);
+    a.presenter.present(a.session);
     SDL_ShowWindow(a.window.get());
     SDL_UpdateWindowSurface(a.window.get());
-    a.heldSound.release();
+    a.session.boardShown();
     return app;
 }
 
-const BoardWindow& BoardApp::form() const {
-    return impl_->form;
+const BoardSession& BoardApp::session() const {
+    return impl_->session;
 }
 SDL_Window* BoardApp::window() const {
     return impl_->window.get();
-}
-bool BoardApp::changed() const {
-    return impl_->changed;
 }
 
 bool BoardApp::handle(const SDL_Event& event) {
@@ -195,26 +203,26 @@ bool BoardApp::handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-                a.presenter.invalidate();
-                a.changed = true;
+                a.presenter.remeasure();
+                a.session.invalidate();
             }
             break;
-        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONDOWN: {
             // SDL's own click count is the window's, within 32 px: a quick press on a neighbouring
-            // card would count as a double-click. The click rule tells them apart per card.
-            if (event.button.button == SDL_BUTTON_LEFT)
-                a.clicks.press(a.form, a.presenter.toClient(event.button.x, event.button.y),
-                               {double(event.button.x), double(event.button.y)},
-                               a.eventTimeMs(event.button.timestamp));
-            break;
-        case SDL_MOUSEBUTTONUP:
+            // card would count as a double-click. The session's click rule tells them apart per
+            // card, in the window's points.
             if (event.button.button != SDL_BUTTON_LEFT) break;
-            if (auto card = a.clicks.release(
-                    a.form, a.presenter.toClient(event.button.x, event.button.y))) {
-                a.handlers.box_Click(a.form, static_cast<std::int16_t>(*card));
-                a.changed = true;
-            }
+            const PointPx at = a.presenter.toTarget(event.button.x, event.button.y);
+            a.session.press(at.x, at.y, {double(event.button.x), double(event.button.y)},
+                            a.eventTimeMs(event.button.timestamp));
             break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            const PointPx at = a.presenter.toTarget(event.button.x, event.button.y);
+            a.session.release(at.x, at.y);
+            break;
+        }
         default:
             break;
     }
@@ -222,13 +230,11 @@ bool BoardApp::handle(const SDL_Event& event) {
 }
 
 void BoardApp::tick() {
-    impl_->handlers.Timer_Timer(impl_->form, impl_->services);
-    impl_->changed = true;
+    impl_->session.tick();
 }
 
 void BoardApp::present() {
-    impl_->presenter.present(impl_->form);
-    impl_->changed = false;
+    impl_->presenter.present(impl_->session);
 }
 
 bool BoardApp::handleWaiting() {
@@ -236,6 +242,44 @@ bool BoardApp::handleWaiting() {
     while (SDL_PollEvent(&event))
         if (!handle(event)) return false;
     return true;
+}
+
+// Time is cut into display refresh periods, and at most one present falls in each: the drawing
+// follows the display, at most once a refresh and nothing when nothing visible changed.
+void BoardApp::run() {
+    BoardSession& session = impl_->session;
+    const double refreshMs = refreshPeriodMs(window());
+    const auto slot = [refreshMs](double ms) { return std::floor(ms / refreshMs); };
+    double lastPresentSlot = -1;
+    for (;;) {
+        // In play, what changed is drawn at the next tick's wake-up: it comes sooner than the
+        // next refresh, and a tick more to draw by then changes nothing. Waking once a tick, not
+        // once a tick and once a refresh, halves the wake-ups. On a cleared board the session
+        // wakes the loop once a second; a repaint asked for (the window exposed) waits for the
+        // next refresh only.
+        const double now = nowMs();
+        double wake = session.nextWakeMs();
+        if (session.settled() && session.changed())
+            wake = std::min(wake, (slot(now) + 1) * refreshMs);
+        const int waitMs = wake > now ? int(wake - now) + 1 : 0;
+        // Clicks and ticks, one at a time, in the order they arrive.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, waitMs) && !handle(event)) return;
+        if (!handleWaiting()) return;
+        const double at = nowMs();
+        session.advanceTo(at);
+        if (session.changed() && slot(at) != lastPresentSlot) {
+            present();
+            lastPresentSlot = slot(at);
+        }
+    }
+}
+
+int runBoardWindow(const Layout& layout, const Handlers& handlers) {
+    std::unique_ptr<BoardApp> app = BoardApp::open(layout, handlers);
+    if (!app) return 1;
+    app->run();
+    return 0;
 }
 
 }  // namespace porukane

@@ -1,30 +1,24 @@
-// The program's description handed to the platform: the one window's layout and its handlers.
+// The desktop's front end: the board's window on SDL. It turns SDL's events into the game's
+// session's calls (board_session.h) and paints the session's frames on the window surface; the
+// board itself, its clicks, ticks and drawing are the session's.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
-#include "board/board_window.h"
-#include "board/services.h"
+#include "board/layout.h"
+#include "session/board_session.h"
 
 union SDL_Event;
 struct SDL_Window;
 
 namespace porukane {
 
-struct Handlers {
-    void (*Form_Load)(BoardWindow& form, Services& services);
-    void (*box_Click)(BoardWindow& form, std::int16_t Index);
-    void (*Timer_Timer)(BoardWindow& form, Services& services);
-};
-
-// The running board window. Tests drive it event by event; the game's outer loop (the desktop's
-// run(), desktop_loop.cpp) repeats the same steps: handle the events waiting, run the ticks due,
-// and present what changed.
+// The running board window. Tests drive it event by event; the game's loop (run()) repeats the
+// same steps: handle the events waiting, run the ticks due, and present what changed.
 class BoardApp {
   public:
-    // Builds the window from the layout, runs Form_Load and shows the window with the board drawn.
-    // Null, after one line on stderr, when there is no display.
+    // Builds the window from the layout, runs the start of play and shows the window with the
+    // board drawn. Null, after one line on stderr, when there is no display.
     static std::unique_ptr<BoardApp> open(const Layout& layout, const Handlers& handlers);
     ~BoardApp();
 
@@ -35,15 +29,13 @@ class BoardApp {
     bool handle(const SDL_Event& event);
     // Every event waiting, one at a time in the order they came; false when one closes the window.
     bool handleWaiting();
-    // One tick of the timer.
+    // One tick of the timer, now.
     void tick();
     // Paints and shows what changed.
     void present();
-    // Whether anything may show otherwise than at the last present: a tick or a click since, or
-    // the window exposed.
-    bool changed() const;
 
-    const BoardWindow& form() const;
+    const BoardSession& session() const;
+    const BoardWindow& form() const { return session().form(); }
     SDL_Window* window() const;
 
   private:
@@ -52,8 +44,8 @@ class BoardApp {
     std::unique_ptr<Impl> impl_;
 };
 
-// Builds the window from the layout, runs Form_Load, shows the window and delivers clicks and
-// ticks until the window is closed. Returns the process's exit status.
+// Builds the window from the layout, runs the start of play, shows the window and delivers clicks
+// and ticks until the window is closed. Returns the process's exit status.
 int runBoardWindow(const Layout& layout, const Handlers& handlers);
 
 }  // namespace porukane

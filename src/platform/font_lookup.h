@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace porukane {
 
@@ -13,9 +14,10 @@ struct FontChoice {
     int faceIndex = 0;      // which face of a collection file (.ttc)
 };
 
-// Asks fontconfig for "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", then any sans-serif face for
-// Japanese, and at last any face at all. On Windows: see windows/font_names.h.
-FontChoice findTextFace();
+// Asks fontconfig for the layout's face (`face`, "ＭＳ Ｐゴシック"), its English name "MS PGothic",
+// then "IPAPGothic", then any sans-serif face for Japanese, and at last any face at all. On
+// Windows: see windows/font_names.h.
+FontChoice findTextFace(std::string_view face);
 
 // The package that brings a Japanese face that fits the score box.
 inline constexpr const char* kJapaneseFontPackage = "fonts-ipafont-gothic";

@@ -1,5 +1,5 @@
-// What the systems the board window runs on offer it, besides sound and fonts: worker threads,
-// a resizable window, the window's likely pixel format (host_threads.cpp).
+// What the desktop offers the board window besides sound and fonts: worker threads, and the
+// window's likely pixel format (host_threads.cpp).
 #pragma once
 
 #include <cstdint>
@@ -7,12 +7,8 @@
 
 namespace porukane {
 
-// Starts job beside the caller and returns what waits for its end: on a worker thread where
-// there are threads, or at once, in line, where there are none.
+// Starts job on a worker thread beside the caller and returns what waits for its end.
 std::function<void()> startBeside(std::function<void()> job);
-
-// Whether the window may be resized, the board scaling within it.
-bool windowResizable();
 
 // The window surface's pixel format as far as it can be known before the window exists (an
 // SDL_PIXELFORMAT_* value): the X server's on a 24-bit display.

@@ -1,4 +1,4 @@
-// The desktop's side of host.h: a worker thread, and a resizable window.
+// The desktop's side of host.h: a worker thread, and the window's likely pixel format.
 #include <SDL.h>
 
 #include <future>
@@ -15,10 +15,6 @@ std::function<void()> startBeside(std::function<void()> job) {
     return [done] {
         if (done->valid()) done->get();
     };
-}
-
-bool windowResizable() {
-    return true;
 }
 
 std::uint32_t likelyWindowPixelFormat() {

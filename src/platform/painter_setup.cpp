@@ -14,7 +14,7 @@ PreparedText prepareText(const Layout& layout) {
     PreparedText t;
     t.ttf = TTF_Init() == 0;
     if (t.ttf) {
-        const FontChoice face = findTextFace();
+        const FontChoice face = findTextFace(layout.Label.fontFace);
         t.faceFound = !face.file.empty();
         if (t.faceFound) {
             t.labelFont = openFontAtPoints(face.file, layout.Label.fontPoints, face.faceIndex);

@@ -1,15 +1,13 @@
-// The sound service of the system the game is built for: winmm's PlaySoundA on Windows,
-// SDL_mixer elsewhere.
+// The sound service of the system the game is built for: winmm's PlaySoundA on Windows
+// (windows/winmm_sound.cpp), SDL_mixer on Linux (linux/sdl_sound.cpp). The build picks the file.
 #pragma once
 
-#ifdef _WIN32
-#include "platform/windows/winmm_sound.h"
+#include <memory>
+
+#include "board/services.h"
+
 namespace porukane {
-using SystemSound = WinmmSound;
-}
-#else
-#include "platform/linux/sdl_sound.h"
-namespace porukane {
-using SystemSound = MixerSound;
-}
-#endif
+
+std::unique_ptr<SoundService> makeSystemSound();
+
+}  // namespace porukane

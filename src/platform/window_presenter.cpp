@@ -36,23 +36,14 @@ void fitToScreen(SDL_Window* window) {
     if (usable.w > 0 && usable.h > 0) SDL_SetWindowPosition(window, fit.client.x, fit.client.y);
 }
 
-Presenter::Presenter(SDL_Window* window, const Layout& layout, BoardPainter painter)
-    : window_(window), drawing_(layout), painter_(std::move(painter)) {}
+Presenter::Presenter(SDL_Window* window, BoardPainter painter)
+    : window_(window), painter_(std::move(painter)) {}
 
-void Presenter::invalidate() {
-    drawing_.invalidate();
-    measured_ = false;
-}
-
-PointPx Presenter::toClient(int x, int y) const {
-    return drawing_.toClient(x * pixelsPerPoint_, y * pixelsPerPoint_);
-}
-
-void Presenter::present(const BoardWindow& form) {
+void Presenter::present(BoardSession& session) {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) return;
     // A surface of another size (the window moved to a display of another scale) is new.
-    drawing_.placeOn(screen->w, screen->h);
+    session.placeOn(screen->w, screen->h);
     if (!measured_ || screen->w != surfaceW_) {
         int pointsW = 0, pointsH = 0;
         SDL_GetWindowSize(window_, &pointsW, &pointsH);
@@ -60,7 +51,7 @@ void Presenter::present(const BoardWindow& form) {
         surfaceW_ = screen->w;
         measured_ = true;
     }
-    const auto& painted = painter_.paint(drawing_.frame(form), screen);
+    const auto& painted = painter_.paint(session.frame(), screen);
     if (!painted.empty())
         SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
 }

@@ -1,14 +1,12 @@
-// The board's window on the screen: where it opens, and how the board is shown in it (the drawing
-// model's frames executed by the painter on the window surface, letterboxed and scaled as the
-// model places the board).
+// The board's window on the screen: where it opens, and how the board is shown in it (the
+// session's frames executed by the painter on the window surface, letterboxed and scaled as the
+// drawing model places the board).
 #pragma once
 
 #include <SDL.h>
 
-#include "board/board_window.h"
-#include "drawing/board_drawing.h"
-#include "input/pointer_clicks.h"
 #include "platform/sdl_painter.h"
+#include "session/board_session.h"
 
 namespace porukane {
 
@@ -22,21 +20,22 @@ void fitToScreen(SDL_Window* window);
 // come in points.
 class Presenter {
   public:
-    Presenter(SDL_Window* window, const Layout& layout, BoardPainter painter);
+    Presenter(SDL_Window* window, BoardPainter painter);
 
-    // The next present repaints everything (the window exposed, resized or moved to another
-    // display).
-    void invalidate();
+    // The window was exposed, resized or moved to another display: its surface is measured again
+    // at the next present.
+    void remeasure() { measured_ = false; }
 
-    // A pointer position in the window's points, in client pixels at the laid-out size.
-    PointPx toClient(int x, int y) const;
+    // A pointer position in the window's points, in the window surface's pixels (the session's
+    // target).
+    PointPx toTarget(int x, int y) const { return {x * pixelsPerPoint_, y * pixelsPerPoint_}; }
 
-    // Paints what changed and shows it; nothing at all when nothing visible changed.
-    void present(const BoardWindow& form);
+    // Places the board on the window surface, paints the session's frame and shows it; nothing at
+    // all when nothing visible changed.
+    void present(BoardSession& session);
 
   private:
     SDL_Window* window_;
-    BoardDrawing drawing_;
     BoardPainter painter_;
     double pixelsPerPoint_ = 1;
     int surfaceW_ = 0;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/placing.h"
@@ -376,7 +377,7 @@ TEST(BoardDrawing, RepaintingWhatChangedShowsWhatPaintingEverythingShows) {
 }
 
 TEST(TickPacer, RunsTheTicksDueAtMostSoManyAndDropsTheRest) {
-    constexpr double kP = TickPacer::kPeriodMs;
+    constexpr double kP = TickPacer::kGranularityMs;
     struct Step {
         double nowMs;
         int maxTicks;
@@ -406,14 +407,24 @@ TEST(TickPacer, RunsTheTicksDueAtMostSoManyAndDropsTheRest) {
     }
 }
 
+TEST(TickPacer, AskedPeriodIsDeliveredRoundedUpToTheTimersGranularity) {
+    constexpr double kG = TickPacer::kGranularityMs;
+    const std::pair<int, double> cases[] = {
+        {1, kG}, {0, kG}, {15, kG}, {16, 2 * kG}, {100, 7 * kG}};
+    for (const auto& [askedMs, deliveredMs] : cases)
+        EXPECT_DOUBLE_EQ(TickPacer::periodFor(askedMs), deliveredMs) << askedMs << " ms asked";
+    EXPECT_DOUBLE_EQ(TickPacer::periodFor(boardLayout().timerIntervalMs), 1000.0 / 64)
+        << "the board's timer drifts the cards 64 times a second";
+}
+
 TEST(TickPacer, AStoppedClockStartsAgainWithNothingOwed) {
     TickPacer pacer;
     EXPECT_EQ(pacer.due(500, 4), 0);  // never started: starts now
-    EXPECT_EQ(pacer.due(500 + TickPacer::kPeriodMs, 4), 1);
+    EXPECT_EQ(pacer.due(500 + TickPacer::kGranularityMs, 4), 1);
     pacer.pause();
     EXPECT_EQ(pacer.due(60'000, 4), 0);  // a minute hidden: nothing caught up
-    EXPECT_EQ(pacer.due(60'000 + TickPacer::kPeriodMs, 4), 1);
-    EXPECT_DOUBLE_EQ(pacer.nextDueMs(63), 60'000 + 65 * TickPacer::kPeriodMs);
+    EXPECT_EQ(pacer.due(60'000 + TickPacer::kGranularityMs, 4), 1);
+    EXPECT_DOUBLE_EQ(pacer.nextDueMs(63), 60'000 + 65 * TickPacer::kGranularityMs);
 }
 
 }  // namespace

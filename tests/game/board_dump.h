@@ -1,9 +1,11 @@
-// Text dumps of the board window, so a failing comparison shows what differs at a glance.
+// Text dumps of the board window's elements for the tests, beside the board's own one-line dump
+// (board/board_dump.h), so a failing comparison shows what differs at a glance.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "board/board_dump.h"
 #include "board/board_window.h"
 
 namespace porukane::test {
@@ -47,30 +49,8 @@ inline std::string describe(const PictureBox& e) {
            (e.enabled ? " enabled" : " disabled");
 }
 
-// One character per card 0..19:
-//   '.' face down (card back, shown, enabled)    'U' face up (its own motif, shown, enabled)
-//   'x' taken showing its motif (hidden, disabled) '_' taken showing the card back
-//   '?' anything else (a stray picture, or shown but disabled, or hidden but enabled)
-inline char cardCode(const BoardWindow& form, int card) {
-    const PictureElement& e = form.box[card];
-    const bool back = e.picture == Picture::CardBack;
-    const bool ownMotif = e.picture == motifPicture(motifOf(card));
-    if (e.visible && e.enabled) return back ? '.' : ownMotif ? 'U' : '?';
-    if (!e.visible && !e.enabled) return back ? '_' : ownMotif ? 'x' : '?';
-    return '?';
-}
-
-inline std::string cardCodes(const BoardWindow& form) {
-    std::string codes;
-    for (int i = 0; i < kCardCount; ++i) codes += cardCode(form, i);
-    return codes;
-}
-
-// The pick state, the score and every card, in one line.
-inline std::string dumpPlay(const BoardWindow& form) {
-    return "flag=" + std::to_string(form.flag) + " sel1=" + std::to_string(form.sel1) +
-           " sel2=" + std::to_string(form.sel2) + " scr=" + std::to_string(form.scr) + " SCORE='" +
-           form.SCORE.text + "' cards=" + cardCodes(form);
-}
+// The board's own one-line dump, as the game's session hands it out.
+using porukane::cardCodes;
+using porukane::dumpPlay;
 
 }  // namespace porukane::test

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "board/layout.h"
 #include "platform/font_lookup.h"
 #include "platform/sized_font.h"
 
@@ -37,7 +38,7 @@ class FontCollection : public ::testing::Test {
 };
 
 TEST_F(FontCollection, TheJapaneseFaceIsFoundAtItsIndexAndOpenedThere) {
-    const FontChoice face = findTextFace();
+    const FontChoice face = findTextFace(boardLayout().Label.fontFace);
     EXPECT_EQ(std::filesystem::path(face.file).filename(), "two-faces.ttc");
     EXPECT_EQ(face.family, "IPAPGothic");
     EXPECT_TRUE(face.japanese);

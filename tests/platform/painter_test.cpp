@@ -122,7 +122,7 @@ class PainterTest : public ::testing::Test {
             reference[p] = decodePicture(static_cast<Picture>(p), kFormat);
         ASSERT_TRUE(reference[int(Picture::Board)]);
         ASSERT_TRUE(reference[int(Picture::Star)]);
-        face = findTextFace();
+        face = findTextFace(boardLayout().Label.fontFace);
         ASSERT_FALSE(face.file.empty()) << "no font for the score";
         painter = makePainter();
         screen = makeScreen();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "board/layout.h"
+
 namespace porukane {
 namespace {
 
@@ -42,7 +44,7 @@ TEST(FontNames, PicksMsPGothicAsTheThirdFaceOfItsCollection) {
             {"Meiryo & Meiryo Italic & Meiryo UI & Meiryo UI Italic (TrueType)", "meiryo.ttc"},
             {value, "msgothic.ttc"},
         };
-        const FontChoice choice = pickRegisteredFace(fonts, kFolder);
+        const FontChoice choice = pickRegisteredFace(fonts, kFolder, boardLayout().Label.fontFace);
         EXPECT_EQ(choice.file, "C:\\Windows\\Fonts\\msgothic.ttc") << value;
         EXPECT_EQ(choice.faceIndex, 2) << value;
         EXPECT_TRUE(choice.japanese) << value;
@@ -111,7 +113,8 @@ TEST(FontNames, FallsBackInOrderOfPreference) {
         {"an empty list", {}, "", "", 0, false},
     };
     for (const Case& c : cases) {
-        const FontChoice choice = pickRegisteredFace(c.fonts, kFolder);
+        const FontChoice choice =
+            pickRegisteredFace(c.fonts, kFolder, boardLayout().Label.fontFace);
         EXPECT_EQ(choice.file, c.file) << c.what;
         EXPECT_EQ(choice.family, c.family) << c.what;
         EXPECT_EQ(choice.faceIndex, c.index) << c.what;

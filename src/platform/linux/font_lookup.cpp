@@ -59,15 +59,17 @@ FontChoice choiceFrom(FcPattern* match) {
 
 }  // namespace
 
-FontChoice findTextFace() {
+FontChoice findTextFace(std::string_view face) {
     if (!FcInit()) return {};
 
-    constexpr std::array<const char*, 3> kWanted = {"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic"};
-    for (const char* family : kWanted) {
+    // The layout's face, then its English name and the free proportional Gothic that stands in
+    // for it.
+    const std::array<std::string, 3> wanted = {std::string(face), "MS PGothic", "IPAPGothic"};
+    for (const std::string& family : wanted) {
         Pattern pattern(FcPatternCreate());
-        FcPatternAddString(pattern.get(), FC_FAMILY, fc(family));
+        FcPatternAddString(pattern.get(), FC_FAMILY, fc(family.c_str()));
         Pattern match = bestMatch(pattern.get());
-        if (match && hasFamily(match.get(), family)) return choiceFrom(match.get());
+        if (match && hasFamily(match.get(), family.c_str())) return choiceFrom(match.get());
     }
 
     // A proportional sans-serif face that can show Japanese.

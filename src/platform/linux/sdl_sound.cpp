@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/linux/wav_format.h"
+#include "platform/system_sound.h"
 
 namespace porukane {
 
@@ -83,6 +85,10 @@ void MixerSound::playSound(const char* name, std::uint32_t flags) {
     }
     const int loops = (flags & SND_LOOP) ? -1 : 1;
     if (mixer_->playMusic(music_, loops) != 0) stop();
+}
+
+std::unique_ptr<SoundService> makeSystemSound() {
+    return std::make_unique<MixerSound>();
 }
 
 }  // namespace porukane

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "input/pointer_clicks.h"
+#include "drawing/board_drawing.h"
 
 namespace porukane {
 

@@ -1,6 +1,6 @@
-// The board for the page: the core's handlers, the tick pacing, hit testing, the click rule and
-// the drawing model, exported to the page's runner, which only executes the draws, fetches and
-// plays. No SDL and no file system.
+// The page's front end to the game's session: its exports turn the runner's calls (a press, a
+// release, the page's clock, the canvas's size) into the session's, and write each frame's draws
+// for the runner, which only executes them, fetches and plays. No SDL and no file system.
 //
 // After each frame the runner reads a small flat table of whole numbers in this module's memory
 // (porukane_frame): the regions of the canvas to repaint and, for each, its draws bottom to top.
@@ -13,15 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "board/clock_random.h"
 #include "board/form_load.h"
-#include "drawing/board_drawing.h"
-#include "input/pointer_clicks.h"
-#include "motion/tick_pacer.h"
 #include "motion/timer_timer.h"
-#include "platform/web/json_writer.h"
 #include "platform/web/page_table.h"
 #include "rules/box_click.h"
+#include "session/board_session.h"
 
 #define PORUKANE_EXPORT extern "C" __attribute__((used, visibility("default")))
 
@@ -34,9 +30,6 @@ namespace porukane {
 
 namespace {
 
-// A frame runs the ticks due by the page's clock, at most this many.
-constexpr int kTicksPerFrame = 4;
-
 using namespace page;
 
 class PageSound final : public SoundService {
@@ -44,17 +37,13 @@ class PageSound final : public SoundService {
     void playSound(const char* name, std::uint32_t) override { pageSound(name != nullptr); }
 };
 
+// The session, and what the runner was last told of it.
 struct Board {
-    BoardWindow form{boardLayout()};
-    ClockRandom random;
     PageSound sound;
-    Services services{random, sound};
-    ClickTracker clicks;
-    TickPacer pacer;
-    BoardDrawing drawing{boardLayout()};
+    // The page's double-click figures are the classic desktop's (500 ms, 4 x 4 CSS px).
+    BoardSession session{boardLayout(), {Form_Load, box_Click, Timer_Timer}, {sound}};
     std::vector<std::int32_t> table;
     std::array<std::string, 2> texts;  // by TextRole, as the table last told them
-    double ticks = 0;                  // delivered so far (the board state for tests)
 };
 
 Board& board() {
@@ -82,74 +71,70 @@ using namespace porukane;
 // The start of play: music on (held by the page), seed, scatter, score 0. Only the first frame's
 // pictures count as there until the page says another has arrived (porukane_picture_ready).
 PORUKANE_EXPORT void porukane_start() {
-    Board& b = board();
-    Form_Load(b.form, b.services);
-    for (int p = 0; p < kPictureCount; ++p)
-        b.drawing.setPictureReady(static_cast<Picture>(p), false);
-    for (Picture p : kFirstFramePictures) b.drawing.setPictureReady(p, true);
+    BoardSession& s = board().session;
+    s.start();
+    for (int p = 0; p < kPictureCount; ++p) s.setPictureReady(static_cast<Picture>(p), false);
+    for (Picture p : kFirstFramePictures) s.setPictureReady(p, true);
 }
 
-// The ticks due by nowMs (the page's clock), at most a few; the first call starts the clock.
-// Returns how many ran.
+// The first frame of the board with its cards is on the screen: the start of play's music call,
+// held until now, goes to the page.
+PORUKANE_EXPORT void porukane_board_shown() {
+    board().session.boardShown();
+}
+
+// The ticks due by nowMs (the page's clock), at most a few a frame; the first call starts the
+// clock. Returns how many ran.
 PORUKANE_EXPORT int porukane_advance(double nowMs) {
-    Board& b = board();
-    const int due = b.pacer.due(nowMs, kTicksPerFrame);
-    for (int k = 0; k < due; ++k) Timer_Timer(b.form, b.services);
-    b.ticks += due;
-    return due;
+    return board().session.advanceTo(nowMs);
 }
 
 // The clock stops (the page is hidden): the next frame starts it again, with nothing owed.
 PORUKANE_EXPORT void porukane_pause() {
-    board().pacer.pause();
+    board().session.pause();
 }
 
 // The canvas's size in its own pixels: the board is placed on it, letterboxed where the shapes
 // differ, and the next frame repaints it all.
 PORUKANE_EXPORT void porukane_place_on(int width, int height) {
-    board().drawing.placeOn(width, height);
+    board().session.placeOn(width, height);
 }
 
 // The density of the pictures the board, as placed, is best drawn from: 1 for the laid-out ones,
 // else one of the denser sets (porukane_page_constants names their files).
 PORUKANE_EXPORT int porukane_picture_density() {
-    return pictureDensityFor(board().drawing.placement().scale);
+    return pictureDensityFor(board().session.placement().scale);
 }
 
 // Picture n (the core's numbering) has arrived: the cards that wait for it show it.
 PORUKANE_EXPORT void porukane_picture_ready(int picture) {
     if (picture > 0 && picture < kPictureCount)
-        board().drawing.setPictureReady(static_cast<Picture>(picture), true);
+        board().session.setPictureReady(static_cast<Picture>(picture), true);
 }
 
 // The next frame repaints everything (a text's rendering arrived late).
 PORUKANE_EXPORT void porukane_invalidate() {
-    board().drawing.invalidate();
+    board().session.invalidate();
 }
 
 // A press of the primary button, finger or pen. target: the canvas's own pixels (hit testing);
 // pointer: the page's pixels, and timeMs the event's time (the double-click rule).
 PORUKANE_EXPORT void porukane_press(double targetX, double targetY, double pointerX,
                                     double pointerY, double timeMs) {
-    Board& b = board();
-    b.clicks.press(b.form, b.drawing.toClient(targetX, targetY), {pointerX, pointerY},
-                   static_cast<std::uint64_t>(timeMs < 0 ? 0 : timeMs));
+    board().session.press(targetX, targetY, {pointerX, pointerY},
+                          static_cast<std::uint64_t>(timeMs < 0 ? 0 : timeMs));
 }
 
 // Its release: 1 when it completes a click on a card (box_Click has run), else 0.
 PORUKANE_EXPORT int porukane_release(double targetX, double targetY) {
-    Board& b = board();
-    const std::optional<int> card = b.clicks.release(b.form, b.drawing.toClient(targetX, targetY));
-    if (!card) return 0;
-    box_Click(b.form, static_cast<std::int16_t>(*card));
-    return 1;
+    return board().session.release(targetX, targetY) ? 1 : 0;
 }
 
 // What to draw since the last frame, as the table: the header, the regions, the draws (the fields
 // porukane_page_constants names). Valid until the next call.
 PORUKANE_EXPORT const std::int32_t* porukane_frame() {
     Board& b = board();
-    const Frame& f = b.drawing.frame(b.form);
+    const Frame& f = b.session.frame();
     const int regions = static_cast<int>(f.regions.size());
     const int draws = static_cast<int>(f.draws.size());
     b.table.assign(header::kSize + regions * region::kSize + draws * draw::kSize, 0);
@@ -187,66 +172,14 @@ PORUKANE_EXPORT const std::int32_t* porukane_frame() {
 // The text of a role (the label or the score box, by TextRole), UTF-8, as it is now: the first
 // frame's texts before it, then the frame's whenever its table says they changed.
 PORUKANE_EXPORT const char* porukane_text(int role) {
-    const BoardWindow& form = board().form;
+    const BoardWindow& form = board().session.form();
     return (role == static_cast<int>(TextRole::Score) ? form.SCORE.text : form.Label.text).c_str();
 }
 
-// --- For tests and figures only -------------------------------------------------------------
-// The board state that the page's test contract (test-contract.js) hands out: the score, the
-// board state, the ticks delivered, the pictures the drawing has, and each card's picture and
-// the client pixels it is drawn at. JSON, valid until the next call; the game never reads it.
-PORUKANE_EXPORT const char* porukane_board_state() {
-    static JsonWriter json;
-    const Board& b = board();
-    const BoardWindow& form = b.form;
-    json.clear();
-    json.raw("{");
-    json.field("score");
-    json.string(form.SCORE.text.c_str());  // digits and a minus sign: nothing to escape
-    json.field("scr");
-    json.number(form.scr);
-    json.field("flag");
-    json.number(form.flag);
-    json.field("sel1");
-    json.number(form.sel1);
-    json.field("sel2");
-    json.number(form.sel2);
-    json.field("banner");
-    json.boolean(form.Clear.visible);
-    json.field("ticks");
-    json.number(static_cast<std::int64_t>(b.ticks));
-    json.field("label");
-    json.rect(wholePixels(elementRectPx(form.Label)));
-    json.field("scoreBox");
-    json.rect(wholePixels(elementRectPx(form.SCORE)));
-    // Where the board lies on the canvas, in its pixels: what a board pixel is on the canvas.
-    json.field("placed");
-    json.rect(b.drawing.placement().board);
-    json.field("pictures");
-    json.raw("[");
-    for (int p = 0, listed = 0; p < kPictureCount; ++p) {
-        if (!b.drawing.pictureReady(static_cast<Picture>(p))) continue;
-        if (listed++) json.raw(",");
-        json.number(p);
-    }
-    json.raw("]");
-    json.field("cards");
-    json.raw("[");
-    for (int i = 0; i < kCardCount; ++i) {
-        const PictureElement& card = form.box[i];
-        json.raw(i ? ",{" : "{");
-        json.field("motif");
-        json.number(motifOf(i));
-        json.field("picture");
-        json.number(static_cast<int>(card.picture));
-        json.field("visible");
-        json.boolean(card.visible);
-        json.field("enabled");
-        json.boolean(card.enabled);
-        json.rectFields(wholePixels(elementRectPx(card)));
-        json.raw("}");
-    }
-    json.raw("]}");
-    return json.text();
+// The whole board as text (BoardSession::dump), for the page's test contract: only a test that
+// asks reads it. Valid until the next call.
+PORUKANE_EXPORT const char* porukane_board_dump() {
+    static std::string text;
+    text = board().session.dump();
+    return text.c_str();
 }
-// --- (end of what is for tests and figures) --------------------------------------------------

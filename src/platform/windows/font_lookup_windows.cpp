@@ -55,11 +55,11 @@ std::string fontFolder() {
 
 }  // namespace
 
-FontChoice findTextFace() {
+FontChoice findTextFace(std::string_view face) {
     std::vector<RegisteredFont> fonts;
     readFontKey(HKEY_LOCAL_MACHINE, fonts);
     readFontKey(HKEY_CURRENT_USER, fonts);
-    return pickRegisteredFace(fonts, fontFolder());
+    return pickRegisteredFace(fonts, fontFolder(), face);
 }
 
 }  // namespace porukane

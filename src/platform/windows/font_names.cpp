@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace porukane {
 
@@ -12,12 +13,12 @@ struct Wanted {
     bool japanese;
 };
 
-// In the order of preference. The registry of a Japanese Windows names the MS faces in Japanese,
-// other editions in English. MS UI Gothic shares MS PGothic's file and metrics; IPAPGothic is the
-// free proportional Gothic that Linux systems bring (Wine lists their fonts here); Yu Gothic UI
-// and Meiryo UI are the newer proportional Japanese faces of Windows.
-constexpr std::array<Wanted, 9> kWanted{{
-    {"ＭＳ Ｐゴシック", true},
+// In the order of preference, after the layout's own face. The registry of a Japanese Windows
+// names the MS faces in Japanese, other editions in English. MS UI Gothic shares MS PGothic's file
+// and metrics; IPAPGothic is the free proportional Gothic that Linux systems bring (Wine lists
+// their fonts here); Yu Gothic UI and Meiryo UI are the newer proportional Japanese faces of
+// Windows.
+constexpr std::array<Wanted, 8> kStandIns{{
     {"MS PGothic", true},
     {"MS UI Gothic", true},
     {"IPAPGothic", true},
@@ -60,8 +61,10 @@ std::vector<std::string> faceNames(const std::string& valueName) {
 }
 
 FontChoice pickRegisteredFace(const std::vector<RegisteredFont>& fonts,
-                              const std::string& fontFolder) {
-    for (const Wanted& wanted : kWanted) {
+                              const std::string& fontFolder, std::string_view face) {
+    std::vector<Wanted> preference{{face, true}};
+    preference.insert(preference.end(), kStandIns.begin(), kStandIns.end());
+    for (const Wanted& wanted : preference) {
         for (const RegisteredFont& font : fonts) {
             if (font.file.empty()) continue;
             const std::vector<std::string> names = faceNames(font.name);

@@ -20,10 +20,11 @@ struct RegisteredFont {
 // The faces a registry value names, in the order of the faces in its file.
 std::vector<std::string> faceNames(const std::string& valueName);
 
-// "ＭＳ Ｐゴシック" (or its English name "MS PGothic"), then another proportional Japanese Gothic
-// face (IPAPGothic among them), then a Latin sans-serif face; an empty choice when none is listed.
-// fontFolder is the system's font folder, for the files that the registry names without a folder.
+// The layout's face (`face`, "ＭＳ Ｐゴシック"), or its English name "MS PGothic", then another
+// proportional Japanese Gothic face (IPAPGothic among them), then a Latin sans-serif face; an
+// empty choice when none is listed. fontFolder is the system's font folder, for the files that
+// the registry names without a folder.
 FontChoice pickRegisteredFace(const std::vector<RegisteredFont>& fonts,
-                              const std::string& fontFolder);
+                              const std::string& fontFolder, std::string_view face);
 
 }  // namespace porukane

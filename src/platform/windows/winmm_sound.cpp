@@ -1,5 +1,8 @@
 #include "platform/windows/winmm_sound.h"
 
+#include <memory>
+
+#include "platform/system_sound.h"
 #include "platform/windows/wave_file.h"
 
 namespace {
@@ -42,6 +45,10 @@ void WinmmSound::stop() {
     PlaySoundA(nullptr, nullptr, 0);
     wave_.clear();
     wave_.shrink_to_fit();
+}
+
+std::unique_ptr<SoundService> makeSystemSound() {
+    return std::make_unique<WinmmSound>();
 }
 
 }  // namespace porukane
