@@ -1,6 +1,8 @@
 // The board as text (board_dump.h).
 #include "board/board_dump.h"
 
+#include <charconv>
+
 namespace porukane {
 
 char cardCode(const BoardWindow& form, int card) {
@@ -18,10 +20,33 @@ std::string cardCodes(const BoardWindow& form) {
     return codes;
 }
 
+void appendNumber(std::string& out, std::int64_t n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+void appendNumbers(std::string& out, std::initializer_list<int> numbers) {
+    for (int n : numbers) {
+        out += ' ';
+        appendNumber(out, n);
+    }
+}
+
 std::string dumpPlay(const BoardWindow& form) {
-    return "flag=" + std::to_string(form.flag) + " sel1=" + std::to_string(form.sel1) +
-           " sel2=" + std::to_string(form.sel2) + " scr=" + std::to_string(form.scr) + " SCORE='" +
-           form.SCORE.text + "' cards=" + cardCodes(form);
+    std::string out = "flag=";
+    appendNumber(out, form.flag);
+    out += " sel1=";
+    appendNumber(out, form.sel1);
+    out += " sel2=";
+    appendNumber(out, form.sel2);
+    out += " scr=";
+    appendNumber(out, form.scr);
+    out += " SCORE='";
+    out += form.SCORE.text;
+    out += "' cards=";
+    out += cardCodes(form);
+    return out;
 }
 
 }  // namespace porukane

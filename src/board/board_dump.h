@@ -3,6 +3,8 @@
 // a failing check shows what differs at a glance.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "board/board_window.h"
@@ -18,5 +20,10 @@ std::string cardCodes(const BoardWindow& form);
 
 // "flag=F sel1=A sel2=B scr=S SCORE='T' cards=CCCCCCCCCCCCCCCCCCCC"
 std::string dumpPlay(const BoardWindow& form);
+
+// A whole number in decimal, and several, each after a space. The dumps are made with these, not
+// printf or to_string: the page's core then carries none of the C library's formatting.
+void appendNumber(std::string& out, std::int64_t n);
+void appendNumbers(std::string& out, std::initializer_list<int> numbers);
 
 }  // namespace porukane

@@ -2,7 +2,7 @@
 // ticks paced, the music held until the board shows, the board drawn as it changes.
 #include "session/board_session.h"
 
-#include <cstdio>
+#include <initializer_list>
 
 #include "board/board_dump.h"
 #include "board/clock_random.h"
@@ -12,9 +12,9 @@ namespace porukane {
 namespace {
 
 void putRect(std::string& out, const char* name, const TargetRect& r) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%s %d %d %d %d\n", name, r.x, r.y, r.w, r.h);
-    out += line;
+    out += name;
+    appendNumbers(out, {r.x, r.y, r.w, r.h});
+    out += '\n';
 }
 
 }  // namespace
@@ -97,24 +97,32 @@ const Frame& BoardSession::frame() {
 }
 
 std::string BoardSession::dump() const {
-    std::string out = dumpPlay(form_) + "\n";
+    std::string out = dumpPlay(form_);
+    out += '\n';
     out += form_.Clear.visible ? "banner=shown" : "banner=hidden";
-    out += " ticks=" + std::to_string(ticks_) + "\n";
+    out += " ticks=";
+    appendNumber(out, static_cast<std::int64_t>(ticks_));
+    out += '\n';
     putRect(out, "placed", drawing_.placement().board);
     putRect(out, "label", wholePixels(elementRectPx(form_.Label)));
     putRect(out, "score-box", wholePixels(elementRectPx(form_.SCORE)));
     out += "pictures";
     for (int p = 0; p < kPictureCount; ++p)
-        if (drawing_.pictureReady(static_cast<Picture>(p))) out += " " + std::to_string(p);
+        if (drawing_.pictureReady(static_cast<Picture>(p))) appendNumbers(out, {p});
     out += "\n";
     for (int i = 0; i < kCardCount; ++i) {
         const PictureElement& card = form_.box[i];
         const TargetRect r = wholePixels(elementRectPx(card));
-        char line[128];
-        std::snprintf(line, sizeof line, "card %d motif %d picture %d %s %s %d %d %d %d\n", i,
-                      motifOf(i), static_cast<int>(card.picture), card.visible ? "shown" : "hidden",
-                      card.enabled ? "enabled" : "disabled", r.x, r.y, r.w, r.h);
-        out += line;
+        out += "card";
+        appendNumbers(out, {i});
+        out += " motif";
+        appendNumbers(out, {motifOf(i)});
+        out += " picture";
+        appendNumbers(out, {static_cast<int>(card.picture)});
+        out += card.visible ? " shown" : " hidden";
+        out += card.enabled ? " enabled" : " disabled";
+        appendNumbers(out, {r.x, r.y, r.w, r.h});
+        out += '\n';
     }
     return out;
 }
