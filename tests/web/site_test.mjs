@@ -14,7 +14,7 @@ import {
 } from './lib/board.mjs';
 import { KnownDevices, expectNoProblems, launchChromium } from './lib/browsers.mjs';
 import { checks, expect, sleep } from './lib/checks.mjs';
-import { audioProbe, pageProbe, probeReadings, rectsFrom } from './lib/probes.mjs';
+import { audioProbe, messageProbe, pageProbe, probeReadings, rectsFrom } from './lib/probes.mjs';
 import { serveSite } from './lib/server.mjs';
 
 const [site, assets, screenshotPath] = process.argv.slice(2);
@@ -476,6 +476,30 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
     const allowed = ((t3 - t2) * 64) / 1000 + 4 + 2;
     expect(during - before <= 10, `${during - before} ticks while hidden`);
     expect(after - during <= allowed, `${after - during} ticks on coming back, ${allowed.toFixed(0)} allowed`);
+  } finally {
+    await t.close();
+  }
+});
+
+await check('in play with no test reading the board, the page\'s thread hears at most 2 messages in 10 s', async () => {
+  const t = await openPage({ viewport: { width: 1400, height: 900 }, before: messageProbe });
+  try {
+    await t.page.goto(t.server.url);
+    // Nothing read through the test contract: the board-drawn mark alone.
+    await boardDrawn(t.tab, { contract: false });
+    await t.page.keyboard.press('KeyA');
+    // The music started and its whole loop rendered: the tune's worker has said all it has to.
+    await waitFor(t, "performance.getEntriesByName('music-start').length > 0 && performance.getEntriesByName('loop-ready').length > 0", 30000);
+    const from = await look(t, 'performance.now()');
+    await sleep(10000);
+    const heard = (since) => look(t, `window.porukaneMessages.filter((m) => m.t > ${since})`);
+    const quiet = await heard(from);
+    expect(quiet.length <= 2, `${quiet.length} messages in 10 s of play: ${JSON.stringify(quiet.slice(0, 10))}`);
+    // The probe hears the runner: once a test reads the board, its state comes.
+    const woken = await look(t, 'performance.now()');
+    await untilState(t.tab, 'the board state', (s) => s.cards.length === 20 && s.music === 'playing');
+    const states = (await heard(woken)).filter((m) => m.type === 'state' && m.from === 'runner.js');
+    expect(states.length > 0, 'no board state heard from the runner once read');
   } finally {
     await t.close();
   }

@@ -7,11 +7,15 @@ const kRegion = table.region;
 const kDraw = table.draw;
 
 // Resolves to the core, started (music on, scattered, score 0); onSound(play) hears its music
-// calls.
+// calls, the first of them (the start of play's) once the board is shown (boardShown()).
+/**
+ * @param {ArrayBuffer} bytes
+ * @param {(play: boolean) => void} onSound
+ */
 export function startCore(bytes, onSound) {
   let memory = null;
   const imports = {
-    porukane: { sound: (play) => onSound(play) },
+    porukane: { sound: (/** @type {number} */ play) => onSound(play !== 0) },
     // The memory grown: the frame's views are made anew each frame anyway.
     env: { emscripten_notify_memory_growth() {} },
     wasi_snapshot_preview1: {
@@ -50,7 +54,9 @@ export function startCore(bytes, onSound) {
       release: (x, y) => core.porukane_release(x, y) === 1,
       frame: () => readFrame(memory, core.porukane_frame()),
       text: (role) => cString(core.porukane_text(role)),
-      boardState: () => cString(core.porukane_board_state()),
+      boardShown: () => core.porukane_board_shown(),
+      // The board as the C++ tests' text dump: read by the test contract alone.
+      boardDump: () => cString(core.porukane_board_dump()),
     };
   });
 }

@@ -20,7 +20,15 @@
 // rendered first, on their own: a tap that comes before the rest starts them, and the whole loop
 // takes over where they end. A tune that is missing or broken, or a browser without Web Audio, is
 // silence; the game plays on.
-import { toTune, tuneParts } from './messages.js';
+import { fromTune, toTune, tuneParts } from './messages.js';
+
+/**
+ * @typedef {import('./messages.js').FromTune} FromTune
+ * @typedef {import('./messages.js').TunePart} TunePart
+ * @typedef {import('./messages.js').ToTune} ToTune
+ * @typedef {EventTarget & { play(): void, stop(): void, unlock(): void,
+ *   drawn(tuneWorker: () => Promise<Worker | null>): void, readonly state: string }} Sound
+ */
 
 // The copy into an AudioBuffer goes in steps of kCopyStep samples, as many in one task as fit
 // in kCopyMs: the first writes into its new memory cost about 25 ms a megabyte on a 4x slower
@@ -120,9 +128,9 @@ function load(tuneWorker) {
       fail();
       return;
     }
-    worker.onmessage = (event) => {
+    worker.onmessage = (/** @type {MessageEvent<FromTune>} */ event) => {
       const part = event.data;
-      if (!part || part.samples.length === 0) {
+      if (part.type !== fromTune.part || part.samples.length === 0) {
         worker.terminate();
         fail();
         return;
@@ -136,7 +144,9 @@ function load(tuneWorker) {
       worker.terminate();
       fail();
     };
-    worker.postMessage({ type: toTune.render });
+    /** @type {ToTune} */
+    const render = { type: toTune.render };
+    worker.postMessage(render);
   }, fail);
 }
 
