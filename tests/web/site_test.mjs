@@ -494,6 +494,7 @@ await check('in play with no test reading the board, the page\'s thread hears at
     await sleep(10000);
     const heard = (since) => look(t, `window.porukaneMessages.filter((m) => m.t > ${since})`);
     const quiet = await heard(from);
+    console.log(`  ${quiet.length} messages in 10 s: ${quiet.map((m) => `${m.type} from ${m.from}`).join(', ') || 'none'}`);
     expect(quiet.length <= 2, `${quiet.length} messages in 10 s of play: ${JSON.stringify(quiet.slice(0, 10))}`);
     // The probe hears the runner: once a test reads the board, its state comes.
     const woken = await look(t, 'performance.now()');
