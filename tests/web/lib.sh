@@ -13,7 +13,8 @@ need_site() {
   done
 }
 
-# install_driver: the npm packages at their locked versions (puppeteer-core, Lighthouse, ESLint),
+# install_driver: the npm packages at their locked versions (puppeteer-core, Lighthouse, ESLint,
+# TypeScript),
 # installed again when the lockfile changes.
 install_driver() {
   local here

@@ -6,6 +6,17 @@ const kHeader = table.header;
 const kRegion = table.region;
 const kDraw = table.draw;
 
+/**
+ * What core.wasm exports (web_core.cpp).
+ * @typedef {{ memory: WebAssembly.Memory, _initialize(): void, porukane_start(): void,
+ *   porukane_board_shown(): void, porukane_advance(nowMs: number): number, porukane_pause(): void,
+ *   porukane_place_on(width: number, height: number): void, porukane_picture_density(): number,
+ *   porukane_picture_ready(picture: number): void, porukane_invalidate(): void,
+ *   porukane_press(x: number, y: number, px: number, py: number, t: number): void,
+ *   porukane_release(x: number, y: number): number, porukane_frame(): number,
+ *   porukane_text(role: number): number, porukane_board_dump(): number }} CoreExports
+ */
+
 // Resolves to the core, started (music on, scattered, score 0); onSound(play) hears its music
 // calls, the first of them (the start of play's) once the board is shown (boardShown()).
 /**
@@ -13,6 +24,7 @@ const kDraw = table.draw;
  * @param {(play: boolean) => void} onSound
  */
 export function startCore(bytes, onSound) {
+  /** @type {WebAssembly.Memory | null} */
   let memory = null;
   const imports = {
     porukane: { sound: (/** @type {number} */ play) => onSound(play !== 0) },
@@ -32,7 +44,7 @@ export function startCore(bytes, onSound) {
     },
   };
   return WebAssembly.instantiate(bytes, imports).then((result) => {
-    const core = result.instance.exports;
+    const core = /** @type {CoreExports} */ (/** @type {unknown} */ (result.instance.exports));
     memory = core.memory;
     core._initialize();
     core.porukane_start();

@@ -26,7 +26,8 @@ import { markDenser, markDrawn, offerToTests } from './test-hook.js';
 
 /**
  * @typedef {{ bitmap?: ImageBitmap, blob?: Blob }} Decoded
- * @typedef {{ fetches: Record<string, Promise<Response>>, decoded: Record<string, Promise<Decoded>>,
+ * @typedef {{ fetches: Record<string, Promise<Response> | undefined>,
+ *   decoded: Record<string, Promise<Decoded> | undefined>,
  *   runner: Worker | null, runnerFailed?: boolean, ready?: Promise<void> }} Early
  * @typedef {{ core: Promise<ArrayBuffer>, face: Promise<ArrayBuffer>,
  *   pictures: Promise<{ picture: number } & Decoded>[] }} FirstFiles
@@ -89,9 +90,9 @@ function readyFirstFiles() {
   const bytes = (file) => fetchFile(file).then((response) => response.arrayBuffer());
   const files = {
     core: bytes(core.file),
-    pictures: pictures.first.map((n) => (boot.early.decoded[pictures.files[n]] ||
-      fetchFile(pictures.files[n]).then((response) => response.blob()).then((blob) => ({ blob })))
-      .then(({ bitmap, blob }) => ({ picture: n, bitmap, blob }))),
+    pictures: pictures.first.map((n) => /** @type {string} */ (pictures.files[n])).map((file, k) => (boot.early.decoded[file] ||
+      fetchFile(file).then((response) => response.blob()).then((blob) => /** @type {Decoded} */ ({ blob })))
+      .then(({ bitmap, blob }) => ({ picture: pictures.first[k], bitmap, blob }))),
     face: bytes(face.file),
   };
   // A failure is the runner's to hear, once there is one.
@@ -202,6 +203,6 @@ offerToTests();
 /** @param {Early} asked */
 export function start(asked) {
   boot.early = asked;
-  if (window.fetch) boot.firstFiles = readyFirstFiles();
+  if ('fetch' in window) boot.firstFiles = readyFirstFiles();
   (asked.ready || Promise.resolve()).then(() => setTimeout(go, 0));
 }

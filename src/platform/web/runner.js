@@ -66,6 +66,7 @@ class Runner {
 
   // A message of the test contract's page half: its runner half loaded on the first, then each
   // handed to it in order.
+  /** @param {ToRunner} m */
   wakeContract(m) {
     if (!this.contractLoading) {
       this.contractLoading = import('./test-contract.js').then(({ runnerContract }) => {
@@ -154,7 +155,7 @@ class Runner {
     if (this.denserShown && drew) {
       const density = this.denserShown;
       this.denserShown = 0;
-      this.send({ type: toPage.denser, density, files: kPictures.denser[density - 2].filter((f) => f) });
+      this.send({ type: toPage.denser, density, files: kPictures.denser[density - 2].filter((f) => f !== null) });
     }
     if (this.contract) this.contract.frame(now, first, ticks, drew);
     frameSoon(this.frame);
@@ -213,6 +214,7 @@ class Runner {
     });
   }
 
+  /** @param {ToRunner} m */
   heard(m) {
     if (this.failed) return;
     switch (m.type) {
@@ -223,13 +225,13 @@ class Runner {
         this.start(m.bytes);
         break;
       case toRunner.picture:
-        if (m.bitmap) this.arrived(m.picture, m.bitmap);
+        if ('bitmap' in m) this.arrived(m.picture, m.bitmap);
         else this.decode(m.picture, m.blob);
         break;
       case toRunner.face:
         // Where the texts are not rendered here, the face goes back to the page.
         if (this.textsHere) {
-          loadFace(self.fonts || document.fonts, m.bytes).then((loaded) => this.texts.faceIn(loaded));
+          loadFace(/** @type {any} */ (self).fonts || document.fonts, m.bytes).then((loaded) => this.texts.faceIn(loaded));
         } else {
           this.send({ type: toPage.face, bytes: m.bytes }, m.bytes ? [m.bytes] : []);
         }

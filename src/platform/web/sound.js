@@ -183,7 +183,7 @@ function fill() {
     target = null;
   }
   if (!target) {
-    if (context || !(window.AudioContext || window.webkitAudioContext)) fail();
+    if (context || !AudioContextType()) fail();
     return;  // made once the first activation has made the context
   }
   filling = true;
@@ -215,15 +215,19 @@ function fill() {
   })();
 }
 
+// The audio context's class (Safari's older name too), or undefined without Web Audio.
+/** @returns {typeof AudioContext | undefined} */
+const AudioContextType = () => window.AudioContext || /** @type {any} */ (window).webkitAudioContext;
+
 function makeContext() {
   if (context || broken) return;
-  const AudioContextType = window.AudioContext || window.webkitAudioContext;
-  if (!AudioContextType) {
+  const Type = AudioContextType();
+  if (!Type) {
     fail();
     return;
   }
   try {
-    context = new AudioContextType();
+    context = new Type();
   } catch {
     fail();
     return;
@@ -233,7 +237,8 @@ function makeContext() {
 }
 
 // The music, as porukane.js drives it; an EventTarget for its 'change' events.
-export const sound = Object.assign(new EventTarget(), {
+/** @type {Sound} */
+export const sound = /** @type {Sound} */ (Object.assign(new EventTarget(), {
   play() {
     wanted = true;
     update();
@@ -268,7 +273,7 @@ export const sound = Object.assign(new EventTarget(), {
     load(tuneWorker);
     setTimeout(startOutput, 0);
   },
-});
+}));
 Object.defineProperty(sound, 'state', { get: () => state });
 
 // Chromium's first audio context waits, on the page's thread, for the browser's audio output to
