@@ -14,8 +14,7 @@ need_site() {
 }
 
 # install_driver: the npm packages at their locked versions (puppeteer-core, Lighthouse, ESLint,
-# TypeScript),
-# installed again when the lockfile changes.
+# TypeScript), installed again when the lockfile changes.
 install_driver() {
   local here
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
