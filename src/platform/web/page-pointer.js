@@ -1,6 +1,7 @@
 // The player's presses on the board, passed to the runner: pointer events only, in the canvas's
 // own pixels (the core places the board and hit-tests them), with the page's pixels and the
-// event's time for the double-click rule. The page around the board may still be zoomed.
+// event's time for the double-click rule; and whether the page is shown. The page around the
+// board may still be zoomed.
 import { toRunner } from './messages.js';
 import { canvasSize } from './page-canvas.js';
 import { post } from './page-port.js';
