@@ -5,7 +5,8 @@
 //
 //   node web-constants.mjs PAGE-CONSTANTS.wasm WEB_SOURCES OUT_DIR
 //
-// writes OUT_DIR/board-constants.js and OUT_DIR/index.html (from WEB_SOURCES/index.html):
+// writes OUT_DIR/board-constants.js and OUT_DIR/index.html (from WEB_SOURCES/index.html, without
+// its comments and indentation):
 //   @BOARD_WIDTH@, @BOARD_HEIGHT@   the board's size
 //   @FIRST_FRAME_FILES@             the files the first frame needs but the runner's script (its
 //                                   worker asks for that itself), as a list: the core, the first
@@ -39,6 +40,12 @@ for (const [slot, value] of [['@BOARD_WIDTH@', board.width], ['@BOARD_HEIGHT@', 
   if (!html.includes(slot)) throw new Error(`index.html has no ${slot}`);
   html = html.replaceAll(slot, String(value));
 }
+
+// The page as it is sent: without its comments and its lines' indentation, which the page's own
+// script and requests wait behind (1.3 KB less gzipped, of 3.3). Its source, src/platform/web's
+// index.html, keeps them.
+html = html.replace(/<!--[\s\S]*?-->\n?/g, '').replace(/\/\*[\s\S]*?\*\/\n?/g, '')
+  .replace(/^[ \t]*\/\/.*\n/gm, '').replace(/^[ \t]+/gm, '');
 
 const module = [
   '// Made by the build (scripts/lib/web-constants.mjs): what the page needs to know',
