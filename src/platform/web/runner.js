@@ -50,7 +50,9 @@ class Runner {
     };
     // The test contract's half, loaded on its first message (test-contract.js): until a test
     // asks, nothing is made or sent for tests.
+    /** @type {RunnerContract | null} */
     this.contract = null;
+    /** @type {Promise<RunnerContract> | null} */
     this.contractLoading = null;
     this.frame = this.frame.bind(this);
     port.onmessage = (event) => this.heard(event.data);
