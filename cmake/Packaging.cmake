@@ -31,6 +31,17 @@ if(PORUKANE_HOMEPAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PORUKANE_HOMEPAGE}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build (arm64) is packaged for the system it was built for: the package's architecture
+# is that of the compiler's multiarch triplet, and dpkg-shlibdeps, told the same through
+# DEB_HOST_ARCH when cpack runs, reads that architecture's libraries and their symbols files.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch})
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackHostArch.cmake)
+  file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "set(ENV{DEB_HOST_ARCH} ${deb_arch})\n")
+endif()
 # The mixer is loaded by name once the board shows, so dpkg-shlibdeps cannot see it: it is named
 # here, at the version that brought the newest call the game makes (Mix_MusicDuration).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libsdl2-mixer-2.0-0 (>= 2.6.0)")

@@ -2,9 +2,14 @@
 # A player's first moves on the real game under Xvfb: the window (caption, size, icon) shows, the
 # music plays, a face-down card is found on the screen, a click turns it to its motif, and the
 # close button ends the game with status 0.
-# Usage: play_test.sh GAME CARD-FINDER WM-CLOSE CARD-BACK MUSICBOX-WAV   (inside xvfb-run)
+# Given the board reader (tests/windows) and the faces the texts may be drawn in, the board as it
+# opens is read too: card backs in sight, "SCORE" and the score 0.
+# Usage: play_test.sh GAME CARD-FINDER WM-CLOSE CARD-BACK MUSICBOX-WAV [BOARD-READER FACE...]
+#        (inside xvfb-run)
 set -euo pipefail
 game=$1 finder=$2 WM_CLOSE=$3 cardback=$4 tune=$5
+reader=${6:-}
+faces=("${@:7}")
 . "$(dirname "$0")/lib.sh"
 
 enter_workdir "$tune"
@@ -16,6 +21,22 @@ name=$(xprop -id "$wid" _NET_WM_NAME)
 size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "1233x772" ] || fail "client size: $size"
 [[ $(xprop -id "$wid" _NET_WM_ICON) == *"Icon (32 x 32)"* ]] || fail "no 32 x 32 icon"
+
+if [ -n "$reader" ]; then
+  # The board, and a card may lie over the score box for a while: new screenshots until it shows.
+  for try in $(seq 10); do
+    /usr/bin/import -window "$wid" "$work/board.png"
+    "$reader" board "$work/board.png" >/dev/null &&
+      texts=$("$reader" texts "$work/board.png" "${faces[@]}" 2>"$work/texts.log") && break
+    [ "$try" -lt 10 ] || fail "the board or its score box does not show ($(cat "$work/texts.log"))"
+    sleep 0.5
+  done
+  read -r score face <<<"$texts"
+  [ "$score" = 0 ] || fail "the score box shows $score, not 0"
+  backs=$("$reader" backs "$work/board.png")
+  [ "$backs" -ge 8 ] || fail "only $backs card backs in sight"
+  echo "board: $backs card backs with a corner in sight, SCORE and 0 in $face"
+fi
 
 # Find a card that nothing covers and click its centre at once: the cards drift a few px a tick.
 /usr/bin/import -window "$wid" "$work/before.png"

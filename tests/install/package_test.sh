@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # cpack -G DEB: the Debian package of the game, read back with dpkg-deb and checked by lintian.
-# Usage: package_test.sh BUILD-DIR APP-ID VERSION [PACKAGE.deb]
+# Usage: package_test.sh BUILD-DIR APP-ID VERSION [PACKAGE.deb [ARCH]]
 # Given a package (the one scripts/dist made), that one is checked; else one is made from BUILD-DIR.
+# ARCH: the Debian architecture the package is for (arm64 for the cross build's); this machine's
+# unless given.
 set -euo pipefail
-build=$1 id=$2 version=$3 given=${4:-}
+build=$1 id=$2 version=$3 given=${4:-} arch=${5:-$(dpkg --print-architecture)}
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-name=porukane_${version}_$(dpkg --print-architecture).deb
+name=porukane_${version}_${arch}.deb
 if [ -n "$given" ]; then
   deb=$given
   [ "$(basename "$deb")" = "$name" ] || fail "the package is $(basename "$deb"), not $name"
@@ -24,6 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), not $arch"
 # Depends: the fonts and the mixer, plus every shared library the game links, as dpkg-shlibdeps
 # computes them.
 depends=$(field Depends)
@@ -49,6 +52,16 @@ owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
 file_of() { dpkg-deb -c "$deb" | awk -v p="./$1" '$6 == p {print $1}'; }
 [ "$(file_of usr/games/porukane)" = -rwxr-xr-x ] || fail "game mode: $(file_of usr/games/porukane)"
 [ "$(file_of usr/share/games/porukane/musicbox.wav)" = -rw-r--r-- ] || fail "tune mode"
+# The game is a 64-bit program for the package's architecture.
+case $arch in
+  amd64) machine='Advanced Micro Devices X86-64' ;;
+  arm64) machine=AArch64 ;;
+  *) fail "no machine known for architecture $arch" ;;
+esac
+header=$(readelf -h "$work/root/usr/games/porukane")
+if ! grep -Eq '^ *Class: +ELF64$' <<<"$header" || ! grep -Eq "^ *Machine: +$machine\$" <<<"$header"; then
+  fail "the packaged game is no 64-bit $machine program: $(grep -E 'Class|Machine' <<<"$header")"
+fi
 # The mixer is loaded at run time, not linked: the package itself must name it, at a version with
 # every call the game makes.
 needed=$(readelf -d "$work/root/usr/games/porukane")
