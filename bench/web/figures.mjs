@@ -9,9 +9,9 @@
 // context on the first tap; no core, texts, hint or tune. It is what a drifting board costs this
 // machine's browser, and no page of this game can do better: where the floor misses an absolute
 // target, the game's figure is read against the floor's. The two pages are loaded alternately,
-// each load in a fresh browser context, both served as a static host serves them (gzip-compressed,
-// Cache-Control max-age=600, Last-Modified and ETag), each worker's script with the kit's frame
-// probe in front of it.
+// each load in a fresh browser context, both served as a static host serves them (gzip-compressed;
+// a plain web server's Last-Modified, as python3 -m http.server sends it), each worker's script
+// with the kit's frame probe in front of it.
 //
 //   unthrottled   navigation -> the board-drawn mark, as a Pixel 5 and in a 1400 x 900 window. At
 //                 60-80 ms here it varies by a frame or more from load to load, on both pages alike,
@@ -27,6 +27,11 @@
 //                 TaskDuration over the time); each tap's event time to the end of the runner's
 //                 first frame that draws the card turned; the first tap's event time to the
 //                 music started in a running audio context plus the context's output latency.
+//   hosts         the board on the mobile profile (navigation -> board-drawn, no taps) from the two
+//                 other kinds of host (tests/web/lib/server.mjs's hostCaching): one that has every
+//                 use of a file revalidate (Cache-Control: public, max-age=0, must-revalidate, with
+//                 an ETag) and one that sends no caching header at all. A file asked for twice
+//                 before the first frame costs a round trip there that a plain host spares.
 //   Lighthouse    its own mobile run (12.2.3 from tests/web's lockfile: simulated throttling), three
 //                 audits of each page, alternately.
 //
@@ -40,7 +45,7 @@ import { boardDrawn, boardState, canvasBox, kCardBack, pressCard, until } from '
 import { KnownDevices, launchChromium } from '../../tests/web/lib/browsers.mjs';
 import { median, sleep } from '../../tests/web/lib/checks.mjs';
 import { pageProbe, probeReadings, tapToTurned, workerProbe } from '../../tests/web/lib/probes.mjs';
-import { serveSite } from '../../tests/web/lib/server.mjs';
+import { hostCaching, serveSite } from '../../tests/web/lib/server.mjs';
 import {
   figure, lighthouseRun, loadWatch, longestTask, ms, plainLoad, secs, slowPhoneTab, watchBytes,
 } from './measure.mjs';
@@ -76,6 +81,20 @@ async function mobileLoad(browser, page, host) {
     const { value: result, longest } = await longestTask(tab, () => playFive(tab, page, host, net));
     result.longest = longest;
     return result;
+  } finally {
+    net.stop();
+    await context.close();
+  }
+}
+
+// One load on the mobile profile, in a fresh context, up to the board alone: its board-drawn time.
+async function boardLoad(browser, page, host) {
+  const context = await browser.createBrowserContext();
+  const tab = await slowPhoneTab(context, [pageProbe]);
+  const net = await watchBytes(browser, context, tab.page);
+  try {
+    tab.goto(host.url, { timeout: 60000 }).catch(() => {});
+    return await boardDrawn(tab, { timeout: 60000, contract: false });
   } finally {
     net.stop();
     await context.close();
@@ -137,8 +156,13 @@ async function playFive(tab, page, host, net) {
 // --- The run: the two pages alternately, the order turned at each round ------------------------
 const started = Date.now();
 const load = loadWatch();
-const hosts = await Promise.all(pages.map((p) => serveSite(p.folder, { caching: true, inject: { [p.worker]: workerProbe } })));
-const results = pages.map(() => ({ mobile: [], phone: [], desktop: [], lighthouse: [] }));
+// The other kinds of host than the plain one the rest is measured on.
+const kPlain = 'plain';
+const otherHosts = hostCaching.filter((c) => c !== kPlain);
+const hostsOf = (caching, inject) => Promise.all(pages.map((p) => serveSite(p.folder, { caching, inject: inject ? { [p.worker]: workerProbe } : {} })));
+const hosts = await hostsOf(kPlain, true);
+const others = Object.fromEntries(await Promise.all(otherHosts.map(async (c) => [c, await hostsOf(c, false)])));
+const results = pages.map(() => ({ mobile: [], phone: [], desktop: [], lighthouse: [], ...Object.fromEntries(otherHosts.map((c) => [c, []])) }));
 const failures = [];
 // Each round of loads: both pages, the first of them turning.
 async function alternately(what, count, body) {
@@ -161,12 +185,13 @@ try {
   await alternately('phone', quickLoads, (p, i) => plainLoad(chromium.browser, hosts[i].url, { device: KnownDevices['Pixel 5'], contract: p.contract }));
   await alternately('desktop', quickLoads, (p, i) => plainLoad(chromium.browser, hosts[i].url, { contract: p.contract }));
   await alternately('mobile', loads, (p, i) => mobileLoad(chromium.browser, p, hosts[i]));
+  for (const c of otherHosts) await alternately(c, loads, (p, i) => boardLoad(chromium.browser, p, others[c][i]));
 } finally {
   await chromium.close();
-  await Promise.all(hosts.map((h) => h.close()));
+  await Promise.all([hosts, ...Object.values(others)].flat().map((h) => h.close()));
 }
 // Lighthouse after the figures' browser has gone, against hosts without the probe.
-const plainHosts = await Promise.all(pages.map((p) => serveSite(p.folder, { caching: true })));
+const plainHosts = await hostsOf(kPlain, false);
 try {
   await alternately('lighthouse', kAudits, (p, i) => lighthouseRun(plainHosts[i].url));
 } finally {
@@ -192,12 +217,17 @@ const both = (name, pick, format, most) => {
   return `| ${name} | ${figure(g, format)} | ${figure(f, format)} | ${ratio === null ? '–' : ratio.toFixed(2)} | ≤ ${most.toFixed(2)} × the floor's | ${met} |`;
 };
 const lighthouse = (r, k) => of(r.lighthouse, (x) => x.scores[k]);
+const kHostNames = {
+  revalidate: 'a host that has every use revalidate (max-age=0, must-revalidate, ETag)',
+  none: 'a host that sends no caching header',
+};
 const turned = game.mobile.filter((r) => r).flatMap((r) => r.turned);
 const seenTurned = turned.filter((v) => v !== null);
 const rows = [
   both('navigation → board drawn, unthrottled, Pixel 5', (r) => r.phone, ms, 1.10),
   both('navigation → board drawn, unthrottled, 1400 × 900 window', (r) => r.desktop, ms, 1.10),
-  both('navigation → board drawn, Slow 4G, CPU 4×', (r) => of(r.mobile, (x) => x.drawn), secs, 1.10),
+  both('navigation → board drawn, Slow 4G, CPU 4×, a plain host (Last-Modified)', (r) => of(r.mobile, (x) => x.drawn), secs, 1.10),
+  ...otherHosts.map((c) => both(`navigation → board drawn, Slow 4G, CPU 4×, ${kHostNames[c]}`, (r) => r[c], secs, 1.10)),
   both('the longest task on the page\'s thread, navigation → five taps, CPU 4×', (r) => of(r.mobile, (x) => x.longest), ms, 1.25),
   both(`Lighthouse Total Blocking Time (mobile), ${kAudits} audits`, (r) => of(r.lighthouse, (x) => x.tbt), ms, 1.25),
 ];

@@ -5,11 +5,12 @@
 //
 //   node web-constants.mjs PAGE-CONSTANTS.wasm WEB_SOURCES OUT_DIR
 //
-// writes OUT_DIR/board-constants.js and OUT_DIR/index.html (from WEB_SOURCES/index.html):
+// writes OUT_DIR/board-constants.js and OUT_DIR/index.html (from WEB_SOURCES/index.html, without
+// its comments and indentation):
 //   @BOARD_WIDTH@, @BOARD_HEIGHT@   the board's size
-//   @FIRST_FRAME_FILES@             the files the first frame needs, as a list: the runner's
-//                                   script (the build bundles its modules into it), the core, the
-//                                   first frame's pictures and the texts' face
+//   @FIRST_FRAME_FILES@             the files the first frame needs but the runner's script (its
+//                                   worker asks for that itself), as a list: the core, the first
+//                                   frame's pictures and the texts' face
 //   @FIRST_FRAME_PICTURES@          the first frame's pictures among them, as a list
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -30,7 +31,7 @@ const bytes = new Uint8Array(exports.memory.buffer, at);
 const constants = JSON.parse(new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0))));
 
 const { board, core, pictures, face } = constants;
-const firstFrame = ['runner.js', core.file, ...pictures.first.map((n) => pictures.files[n]), face.file];
+const firstFrame = [core.file, ...pictures.first.map((n) => pictures.files[n]), face.file];
 
 let html = readFileSync(join(sources, 'index.html'), 'utf8');
 for (const [slot, value] of [['@BOARD_WIDTH@', board.width], ['@BOARD_HEIGHT@', board.height],
@@ -39,6 +40,12 @@ for (const [slot, value] of [['@BOARD_WIDTH@', board.width], ['@BOARD_HEIGHT@', 
   if (!html.includes(slot)) throw new Error(`index.html has no ${slot}`);
   html = html.replaceAll(slot, String(value));
 }
+
+// The page as it is sent: without its comments and its lines' indentation, which the page's own
+// script and requests wait behind (1.3 KB less gzipped, of 3.3). Its source, src/platform/web's
+// index.html, keeps them.
+html = html.replace(/<!--[\s\S]*?-->\n?/g, '').replace(/\/\*[\s\S]*?\*\/\n?/g, '')
+  .replace(/^[ \t]*\/\/.*\n/gm, '').replace(/^[ \t]+/gm, '');
 
 const module = [
   '// Made by the build (scripts/lib/web-constants.mjs): what the page needs to know',

@@ -24,6 +24,8 @@ const { board, drawKinds, table, textRoles } = await load('board-constants.js');
 // The pictures' numbers as every browser test reads them.
 const { kBoardPicture: kBoard, kCardBack } = await import('./lib/board.mjs');
 const { startCore } = await load('core-binding.js');
+// The board dump read as the test contract reads it for window.porukaneTest.
+const { readBoardDump } = await load('test-contract.js');
 
 // A fresh core, started, on a canvas of the board's size; the music calls it made.
 async function freshCore() {
@@ -54,7 +56,7 @@ function frameOf(core) {
 const meets = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 const rectOf = (d) => ({ x: d.x, y: d.y, w: d.w, h: d.h });
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
-const state = (core) => JSON.parse(core.boardState());
+const state = (core) => readBoardDump(core.boardDump());
 
 const { check, finish } = checks();
 
@@ -130,6 +132,47 @@ await check('another canvas size: the board scaled into it, the letterbox black'
   expect(same(rectOf(boardDraw), { x: 0, y: 50, w: board.width * 2, h: board.height * 2 }), `the board: ${JSON.stringify(boardDraw)}`);
   const label = r.draws.find((d) => d.kind === drawKinds.text && d.text === textRoles.label);
   expect(label && label.points === 48, `the label's size: ${label && label.points}`);
+});
+
+await check('the start of play\'s music call waits for the board to be shown', async () => {
+  const { core, sounds } = await freshCore();
+  frameOf(core);
+  core.advance(0);
+  expect(sounds.length === 0, `music calls before the board was shown: ${JSON.stringify(sounds)}`);
+  core.boardShown();
+  expect(same(sounds, [true]), `music calls once shown: ${JSON.stringify(sounds)}`);
+});
+
+await check('the board dump read: a fresh board as the contract hands it out, and a dump of another shape refused', async () => {
+  const { core } = await freshCore();
+  frameOf(core);
+  const s = state(core);
+  expect(s.score === '0' && s.scr === 0 && s.flag === 0 && s.banner === false && s.ticks === 0,
+    `a fresh board: ${JSON.stringify({ ...s, cards: undefined })}`);
+  expect(same(s.placed, { x: 0, y: 0, w: board.width, h: board.height }), `placed ${JSON.stringify(s.placed)}`);
+  expect(s.pictures.includes(kBoard) && s.pictures.includes(kCardBack), `pictures ${s.pictures}`);
+  expect(s.cards.length === 20 && s.cards.every((c) => c.picture === kCardBack && c.visible && c.enabled && c.w > 0 && c.h > 0),
+    `the cards: ${JSON.stringify(s.cards.slice(0, 2))}`);
+  const motifs = s.cards.map((c) => c.motif).sort();
+  expect(same(motifs, [0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4]), `motifs ${motifs}`);
+  // A click on card 0 (it lies above the rest): the picks and its picture, as the core says them.
+  const card = s.cards[0];
+  const x = card.x + card.w / 2, y = card.y + card.h / 2;
+  core.press(x, y, x, y, 1000);
+  core.release(x, y);
+  const after = state(core);
+  expect(after.flag === 1 && after.sel1 === 0 && after.cards[0].picture !== kCardBack, `after a click: ${JSON.stringify({ flag: after.flag, sel1: after.sel1 })}`);
+  const lines = core.boardDump().split('\n');
+  for (const [n, broken] of [[0, 'flag=x'], [1, 'banner=maybe ticks=0'], [8, 'card 2 motif 0']]) {
+    const dump = lines.map((l, k) => (k === n ? broken : l)).join('\n');
+    let told = '';
+    try {
+      readBoardDump(dump);
+    } catch (e) {
+      told = e.message;
+    }
+    expect(told.includes(`line ${n + 1}`), `a broken line ${n + 1} read without a word: "${told}"`);
+  }
 });
 
 finish('core');

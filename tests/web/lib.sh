@@ -13,8 +13,8 @@ need_site() {
   done
 }
 
-# install_driver: the npm packages at their locked versions (puppeteer-core, Lighthouse, ESLint),
-# installed again when the lockfile changes.
+# install_driver: the npm packages at their locked versions (puppeteer-core, Lighthouse, ESLint,
+# TypeScript), installed again when the lockfile changes.
 install_driver() {
   local here
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -14,8 +14,8 @@ import {
 } from './lib/board.mjs';
 import { KnownDevices, expectNoProblems, launchChromium } from './lib/browsers.mjs';
 import { checks, expect, sleep } from './lib/checks.mjs';
-import { audioProbe, pageProbe, probeReadings, rectsFrom } from './lib/probes.mjs';
-import { serveSite } from './lib/server.mjs';
+import { audioProbe, messageProbe, pageProbe, probeReadings, rectsFrom } from './lib/probes.mjs';
+import { hostCaching, serveSite } from './lib/server.mjs';
 
 const [site, assets, screenshotPath] = process.argv.slice(2);
 if (!site || !assets) {
@@ -27,10 +27,11 @@ const kCouldNotLoad = /読み込めません/;
 const tuneFile = existsSync(join(site, 'tune.wasm')) ? '/tune.wasm' : '/musicbox.wav';
 const every = [...Array(20).keys()];
 
-// A fresh browser on a fresh server; `before` runs in the page before its own scripts. The audio
+// A fresh browser on a fresh server (`caching`: how it lets the browser keep files, as
+// lib/server.mjs has it); `before` runs in the page before its own scripts. The audio
 // and per-frame probes are in every page.
-async function openPage({ replace = {}, autoplay = true, viewport, device, before } = {}) {
-  const server = await serveSite(site, { replace });
+async function openPage({ replace = {}, caching, autoplay = true, viewport, device, before } = {}) {
+  const server = await serveSite(site, { replace, caching });
   const chromium = await launchChromium({ autoplay });
   const tab = await chromium.newTab({ viewport, device, probes: [audioProbe, pageProbe, ...(before ? [before] : [])] });
   return {
@@ -476,6 +477,51 @@ await check('ticks: 64 a second by the page\'s clock, none caught up after a hid
     const allowed = ((t3 - t2) * 64) / 1000 + 4 + 2;
     expect(during - before <= 10, `${during - before} ticks while hidden`);
     expect(after - during <= allowed, `${after - during} ticks on coming back, ${allowed.toFixed(0)} allowed`);
+  } finally {
+    await t.close();
+  }
+});
+
+for (const caching of hostCaching) {
+  await check(`a host whose caching is "${caching}": each file asked of it once, up to the board and a second after`, async () => {
+    // Without the service worker, which fetches the whole site again to keep it.
+    const t = await openPage({ caching, replace: { '/sw.js': null } });
+    try {
+      await t.page.goto(t.server.url);
+      await boardDrawn(t.tab, { contract: false });
+      await sleep(1000);
+      // The tab's icon is the browser's own to ask for.
+      const asked = t.server.asked.filter((r) => r.path !== '/favicon.png' && r.path !== '/sw.js');
+      const twice = [...new Set(asked.map((r) => r.path))].filter((p) => asked.filter((r) => r.path === p).length > 1);
+      expect(twice.length === 0, `asked more than once: ${twice.map((p) => `${p} (${asked.filter((r) => r.path === p).map((r) => r.status)})`).join(', ')}`);
+      expect(['/', '/runner.js', '/core.wasm'].every((p) => asked.some((r) => r.path === p && r.status === 200)),
+        `the page, the runner and the core not all asked for: ${asked.map((r) => r.path)}`);
+    } finally {
+      await t.close();
+    }
+  });
+}
+
+await check('in play with no test reading the board, the page\'s thread hears at most 2 messages in 10 s', async () => {
+  const t = await openPage({ viewport: { width: 1400, height: 900 }, before: messageProbe });
+  try {
+    await t.page.goto(t.server.url);
+    // Nothing read through the test contract: the board-drawn mark alone.
+    await boardDrawn(t.tab, { contract: false });
+    await t.page.keyboard.press('KeyA');
+    // The music started and its whole loop rendered: the tune's worker has said all it has to.
+    await waitFor(t, "performance.getEntriesByName('music-start').length > 0 && performance.getEntriesByName('loop-ready').length > 0", 30000);
+    const from = await look(t, 'performance.now()');
+    await sleep(10000);
+    const heard = (since) => look(t, `window.porukaneMessages.filter((m) => m.t > ${since})`);
+    const quiet = await heard(from);
+    console.log(`  ${quiet.length} messages in 10 s: ${quiet.map((m) => `${m.type} from ${m.from}`).join(', ') || 'none'}`);
+    expect(quiet.length <= 2, `${quiet.length} messages in 10 s of play: ${JSON.stringify(quiet.slice(0, 10))}`);
+    // The probe hears the runner: once a test reads the board, its state comes.
+    const woken = await look(t, 'performance.now()');
+    await untilState(t.tab, 'the board state', (s) => s.cards.length === 20 && s.music === 'playing');
+    const states = (await heard(woken)).filter((m) => m.type === 'state' && m.from === 'runner.js');
+    expect(states.length > 0, 'no board state heard from the runner once read');
   } finally {
     await t.close();
   }

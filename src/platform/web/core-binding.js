@@ -6,12 +6,28 @@ const kHeader = table.header;
 const kRegion = table.region;
 const kDraw = table.draw;
 
+/**
+ * What core.wasm exports (web_core.cpp).
+ * @typedef {{ memory: WebAssembly.Memory, _initialize(): void, porukane_start(): void,
+ *   porukane_board_shown(): void, porukane_advance(nowMs: number): number, porukane_pause(): void,
+ *   porukane_place_on(width: number, height: number): void, porukane_picture_density(): number,
+ *   porukane_picture_ready(picture: number): void, porukane_invalidate(): void,
+ *   porukane_press(x: number, y: number, px: number, py: number, t: number): void,
+ *   porukane_release(x: number, y: number): number, porukane_frame(): number,
+ *   porukane_text(role: number): number, porukane_board_dump(): number }} CoreExports
+ */
+
 // Resolves to the core, started (music on, scattered, score 0); onSound(play) hears its music
-// calls.
+// calls, the first of them (the start of play's) once the board is shown (boardShown()).
+/**
+ * @param {ArrayBuffer} bytes
+ * @param {(play: boolean) => void} onSound
+ */
 export function startCore(bytes, onSound) {
+  /** @type {WebAssembly.Memory | null} */
   let memory = null;
   const imports = {
-    porukane: { sound: (play) => onSound(play) },
+    porukane: { sound: (/** @type {number} */ play) => onSound(play !== 0) },
     // The memory grown: the frame's views are made anew each frame anyway.
     env: { emscripten_notify_memory_growth() {} },
     wasi_snapshot_preview1: {
@@ -28,7 +44,7 @@ export function startCore(bytes, onSound) {
     },
   };
   return WebAssembly.instantiate(bytes, imports).then((result) => {
-    const core = result.instance.exports;
+    const core = /** @type {CoreExports} */ (/** @type {unknown} */ (result.instance.exports));
     memory = core.memory;
     core._initialize();
     core.porukane_start();
@@ -50,7 +66,9 @@ export function startCore(bytes, onSound) {
       release: (x, y) => core.porukane_release(x, y) === 1,
       frame: () => readFrame(memory, core.porukane_frame()),
       text: (role) => cString(core.porukane_text(role)),
-      boardState: () => cString(core.porukane_board_state()),
+      boardShown: () => core.porukane_board_shown(),
+      // The board as the C++ tests' text dump: read by the test contract alone.
+      boardDump: () => cString(core.porukane_board_dump()),
     };
   });
 }

@@ -1,39 +1,109 @@
-// The messages between the page (porukane.js), the runner (runner.js) and the tune's worker
-// (tune-worker.js): each is an object whose `type` is one of these. All three import this list.
+// The messages between the page (porukane.js and its page-*.js modules), the runner (runner.js),
+// the tune's worker (tune-worker.js) and the service worker (sw.js), each declared once here with
+// its fields: an object whose `type` is one of the names below. Every sender and handler is
+// checked against these types (TypeScript's checker over the JSDoc: tests/web/tsconfig.json).
+// The messages marked "tests" go only once a test has woken the test contract (test-contract.js).
 
 // From the page to the runner.
 export const toRunner = Object.freeze({
-  canvas: 'canvas',    // { canvas }: the board's OffscreenCanvas
-  core: 'core',        // { bytes }: core.wasm
-  picture: 'picture',  // { picture, bitmap } or { picture, blob }: a first frame's picture, by the core's numbering
-  face: 'face',        // { bytes }: the texts' face, or null without one
-  text: 'text',        // { role, value, points, bitmap }: a text the page rendered (bitmap null: none)
-  press: 'press',      // { x, y, px, py, t }: in the canvas's pixels, the page's pixels, the event's time
-  release: 'release',  // { x, y, t }
-  visible: 'visible',  // { visible }: whether the page is shown
-  place: 'place',      // { width, height }: the canvas's backing store, in device pixels (at most
-                       // the densest pictures' ratio): the board is drawn at that size
-  idle: 'idle',        // the board is drawn and the page is idle: the denser pictures may come
-  watch: 'watch',      // the board state each frame for a while (tests and figures)
-  snapshot: 'snapshot',  // { id }: the state and the pixels of one frame (tests and figures)
+  canvas: 'canvas',
+  core: 'core',
+  picture: 'picture',
+  face: 'face',
+  text: 'text',
+  press: 'press',
+  release: 'release',
+  visible: 'visible',
+  place: 'place',
+  idle: 'idle',
+  watch: 'watch',
+  snapshot: 'snapshot',
 });
+
+/**
+ * @typedef {{ type: 'canvas', canvas: OffscreenCanvas }} RunnerCanvas  the board's OffscreenCanvas
+ * @typedef {{ type: 'core', bytes: ArrayBuffer }} RunnerCore  core.wasm
+ * @typedef {{ type: 'picture', picture: number, bitmap: ImageBitmap }
+ *   | { type: 'picture', picture: number, blob: Blob }} RunnerPicture
+ *   a first frame's picture, by the core's numbering: decoded, or its bytes for the runner to decode
+ * @typedef {{ type: 'face', bytes: ArrayBuffer | null }} RunnerFace  the texts' face (null: none)
+ * @typedef {{ type: 'text', role: number, value: string, points: number, colour: string,
+ *   bitmap: ImageBitmap | null }} RunnerText  a text the page rendered (null: none)
+ * @typedef {{ type: 'press', x: number, y: number, px: number, py: number, t: number }} RunnerPress
+ *   in the canvas's pixels, the page's pixels, and the event's time
+ * @typedef {{ type: 'release', x: number, y: number, t: number }} RunnerRelease
+ * @typedef {{ type: 'visible', visible: boolean }} RunnerVisible  whether the page is shown
+ * @typedef {{ type: 'place', width: number, height: number }} RunnerPlace
+ *   the canvas's backing store in device pixels (at most the densest pictures' ratio): the board
+ *   is drawn at that size
+ * @typedef {{ type: 'idle' }} RunnerIdle
+ *   the board is drawn and the page is idle: the denser pictures may come
+ * @typedef {{ type: 'watch' }} RunnerWatch  tests: the board state each frame for a while
+ * @typedef {{ type: 'snapshot', id: number }} RunnerSnapshot
+ *   tests: the state and the pixels of the next frame
+ * @typedef {RunnerCanvas | RunnerCore | RunnerPicture | RunnerFace | RunnerText | RunnerPress
+ *   | RunnerRelease | RunnerVisible | RunnerPlace | RunnerIdle | RunnerWatch | RunnerSnapshot} ToRunner
+ */
 
 // From the runner to the page.
 export const toPage = Object.freeze({
-  drawn: 'drawn',      // the first frame of the board is drawn
-  sound: 'sound',      // { play }: the core's music call
-  text: 'text',        // { role, value, points }: a text for the page to render (no fonts in workers)
-  face: 'face',        // { bytes }: the face handed back, where the page renders the texts
-  denser: 'denser',    // { density, files }: the board is drawn from that denser set of pictures now
-  turned: 'turned',    // { event, shownAt }: a click's frame, on the wall clock (tests and figures)
-  failed: 'failed',    // { what }: the game cannot go on
-  state: 'state',      // { json }: the board state (tests and figures)
-  snapshot: 'snapshot',  // { id, json, width, height, pixels } (tests and figures)
+  drawn: 'drawn',
+  sound: 'sound',
+  text: 'text',
+  face: 'face',
+  denser: 'denser',
+  failed: 'failed',
+  turned: 'turned',
+  state: 'state',
+  snapshot: 'snapshot',
 });
 
-// From the page to the tune's worker; it answers with { part, rate, samples } per part, or null.
+/**
+ * @typedef {{ type: 'drawn' }} PageDrawn  the first frame of the board with its cards is drawn
+ * @typedef {{ type: 'sound', play: boolean }} PageSound  the core's music call
+ * @typedef {{ type: 'text', role: number, value: string, points: number, colour: string }} PageText
+ *   a text for the page to render (an engine without fonts in workers)
+ * @typedef {{ type: 'face', bytes: ArrayBuffer | null }} PageFace
+ *   the face handed back, where the page renders the texts
+ * @typedef {{ type: 'denser', density: number, files: string[] }} PageDenser
+ *   the board is drawn from that denser set of pictures now
+ * @typedef {{ type: 'failed', what: string }} PageFailed  the game cannot go on
+ * @typedef {{ type: 'turned', event: number, shownAt: number }} PageTurned
+ *   tests: a click's release (the page's clock) and the frame that shows it (the wall clock)
+ * @typedef {{ type: 'state', dump: string }} PageState  tests: the core's board dump
+ * @typedef {{ type: 'snapshot', id: number, dump: string, width: number, height: number,
+ *   pixels: Uint8ClampedArray }} PageSnapshot  tests: one frame's board dump and RGBA pixels
+ * @typedef {PageDrawn | PageSound | PageText | PageFace | PageDenser | PageFailed | PageTurned
+ *   | PageState | PageSnapshot} ToPage
+ */
+
+// From the page to the tune's worker, and its answers.
 export const toTune = Object.freeze({
-  bytes: 'bytes',      // { bytes }: tune.wasm, or null when it could not be fetched
-  render: 'render',    // the board is drawn: render the opening, then the whole loop
+  bytes: 'bytes',
+  render: 'render',
+});
+export const fromTune = Object.freeze({
+  part: 'part',
+  failed: 'failed',
 });
 export const tuneParts = Object.freeze({ opening: 'opening', loop: 'loop' });
+
+/**
+ * @typedef {{ type: 'bytes', bytes: ArrayBuffer | null }} TuneBytes
+ *   tune.wasm, or null when it could not be fetched
+ * @typedef {{ type: 'render' }} TuneRender  the board is drawn: the opening, then the whole loop
+ * @typedef {TuneBytes | TuneRender} ToTune
+ * @typedef {{ type: 'part', part: 'opening' | 'loop', rate: number, samples: Float32Array }} TunePart
+ *   a part of the tune rendered, mono, at `rate` samples a second
+ * @typedef {{ type: 'failed' }} TuneFailed  no tune: silence
+ * @typedef {TunePart | TuneFailed} FromTune
+ */
+
+// From the page to the service worker (sw.js, a classic script, checks its handler against it).
+export const toServiceWorker = Object.freeze({ keep: 'keep' });
+
+/**
+ * @typedef {{ type: 'keep', files: string[] }} ServiceWorkerKeep
+ *   the denser pictures this page drew from, to keep for a visit offline
+ * @typedef {ServiceWorkerKeep} ToServiceWorker
+ */

@@ -7,8 +7,13 @@ import { pictures as kPictures } from './board-constants.js';
 import { startCore } from './core-binding.js';
 import { paintFrame, textsOf } from './drawing.js';
 import { toPage, toRunner } from './messages.js';
-import { runnerContract } from './test-contract.js';
 import { TextImages, loadFace, textsHere } from './texts.js';
+
+/**
+ * @typedef {import('./messages.js').ToPage} ToPage
+ * @typedef {import('./messages.js').ToRunner} ToRunner
+ * @typedef {ReturnType<typeof import('./test-contract.js').runnerContract>} RunnerContract
+ */
 
 const frameSoon = typeof requestAnimationFrame === 'function'
   ? (f) => requestAnimationFrame(f)
@@ -43,16 +48,38 @@ class Runner {
       if (this.drawnOnce) this.core.invalidate();
       this.whenReady();
     };
-    this.contract = runnerContract((m, t) => this.send(m, t), () => this.core.boardState(), () => {
-      const { width, height } = this.canvas;
-      return { width, height, pixels: this.g.getImageData(0, 0, width, height).data };
-    });
+    // The test contract's half, loaded on its first message (test-contract.js): until a test
+    // asks, nothing is made or sent for tests.
+    /** @type {RunnerContract | null} */
+    this.contract = null;
+    /** @type {Promise<RunnerContract> | null} */
+    this.contractLoading = null;
     this.frame = this.frame.bind(this);
     port.onmessage = (event) => this.heard(event.data);
   }
 
+  /**
+   * @param {ToPage} message
+   * @param {Transferable[]} [transfer]
+   */
   send(message, transfer) {
     this.port.postMessage(message, transfer || []);
+  }
+
+  // A message of the test contract's page half: its runner half loaded on the first, then each
+  // handed to it in order.
+  /** @param {ToRunner} m */
+  wakeContract(m) {
+    if (!this.contractLoading) {
+      this.contractLoading = import('./test-contract.js').then(({ runnerContract }) => {
+        this.contract = runnerContract((message, transfer) => this.send(message, transfer), () => this.core.boardDump(), () => {
+          const { width, height } = this.canvas;
+          return { width, height, pixels: this.g.getImageData(0, 0, width, height).data };
+        }, this.drawnOnce);
+        return this.contract;
+      });
+    }
+    this.contractLoading.then((contract) => contract.heard(m, this.looping), () => {});
   }
 
   fail(what) {
@@ -123,14 +150,16 @@ class Runner {
     if (first) {
       this.drawnOnce = true;
       this.send({ type: toPage.drawn });
+      // The core's start of play's music call comes now, from inside this call.
+      this.core.boardShown();
       setTimeout(() => this.fetchLaterPictures(), 0);
     }
     if (this.denserShown && drew) {
       const density = this.denserShown;
       this.denserShown = 0;
-      this.send({ type: toPage.denser, density, files: kPictures.denser[density - 2].filter((f) => f) });
+      this.send({ type: toPage.denser, density, files: kPictures.denser[density - 2].filter((f) => f !== null) });
     }
-    this.contract.frame(now, first, ticks, drew);
+    if (this.contract) this.contract.frame(now, first, ticks, drew);
     frameSoon(this.frame);
   }
 
@@ -187,6 +216,7 @@ class Runner {
     });
   }
 
+  /** @param {ToRunner} m */
   heard(m) {
     if (this.failed) return;
     switch (m.type) {
@@ -197,13 +227,13 @@ class Runner {
         this.start(m.bytes);
         break;
       case toRunner.picture:
-        if (m.bitmap) this.arrived(m.picture, m.bitmap);
+        if ('bitmap' in m) this.arrived(m.picture, m.bitmap);
         else this.decode(m.picture, m.blob);
         break;
       case toRunner.face:
         // Where the texts are not rendered here, the face goes back to the page.
         if (this.textsHere) {
-          loadFace(self.fonts || document.fonts, m.bytes).then((loaded) => this.texts.faceIn(loaded));
+          loadFace(/** @type {any} */ (self).fonts || document.fonts, m.bytes).then((loaded) => this.texts.faceIn(loaded));
         } else {
           this.send({ type: toPage.face, bytes: m.bytes }, m.bytes ? [m.bytes] : []);
         }
@@ -215,7 +245,7 @@ class Runner {
         if (this.drawnOnce) this.core.press(m.x, m.y, m.px, m.py, m.t);
         break;
       case toRunner.release:
-        if (this.drawnOnce && this.core.release(m.x, m.y)) this.contract.clicked(m.t);
+        if (this.drawnOnce && this.core.release(m.x, m.y) && this.contract) this.contract.clicked(m.t);
         break;
       case toRunner.place:
         // The board placed at once, so that a press after this message hits what the player saw;
@@ -235,8 +265,10 @@ class Runner {
         if (!this.visible && this.core) this.core.pause();
         this.whenReady();
         break;
-      default:
-        this.contract.heard(m, this.looping);
+      case toRunner.watch:
+      case toRunner.snapshot:
+        this.wakeContract(m);
+        break;
     }
   }
 }

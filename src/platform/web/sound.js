@@ -20,7 +20,15 @@
 // rendered first, on their own: a tap that comes before the rest starts them, and the whole loop
 // takes over where they end. A tune that is missing or broken, or a browser without Web Audio, is
 // silence; the game plays on.
-import { toTune, tuneParts } from './messages.js';
+import { fromTune, toTune, tuneParts } from './messages.js';
+
+/**
+ * @typedef {import('./messages.js').FromTune} FromTune
+ * @typedef {import('./messages.js').TunePart} TunePart
+ * @typedef {import('./messages.js').ToTune} ToTune
+ * @typedef {EventTarget & { play(): void, stop(): void, unlock(): void,
+ *   drawn(tuneWorker: () => Promise<Worker | null>): void, readonly state: string }} Sound
+ */
 
 // The copy into an AudioBuffer goes in steps of kCopyStep samples, as many in one task as fit
 // in kCopyMs: the first writes into its new memory cost about 25 ms a megabyte on a 4x slower
@@ -31,61 +39,72 @@ const kCopyMs = 4;
 // How far ahead of the context's clock a start is set, so that it falls on the time asked for.
 const kLead = 0.02;
 
-let state = 'silent';
-let wanted = false;  // play() was called, and no stop() since
-let context = null;
-let opening = null;  // the loop's first seconds, ready to play
-let buffer = null;   // the whole loop, ready to play
-let head = null;     // the opening while it plays: { node, at } (its start on the context's clock)
-let source = null;   // the loop while it plays
-let rendered = {};   // samples from the worker not yet in an AudioBuffer, by part: {rate, samples}
-let filling = false; // a part's samples are being copied into an AudioBuffer
-let broken = false;  // no tune or no Web Audio: silence from now on
-let drawnYet = false; // the board is drawn: the tune is asked for, once
+// The music's state.
+const music = {
+  state: 'silent',
+  wanted: false,  // play() was called, and no stop() since
+  /** @type {AudioContext | null} */
+  context: null,
+  /** @type {AudioBuffer | null} the loop's first seconds, ready to play */
+  opening: null,
+  /** @type {AudioBuffer | null} the whole loop, ready to play */
+  buffer: null,
+  /** @type {{ node: AudioBufferSourceNode, at: number } | null} the opening while it plays (at: its
+   * start on the context's clock) */
+  head: null,
+  /** @type {AudioBufferSourceNode | null} the loop while it plays */
+  source: null,
+  /** @type {Partial<Record<'opening' | 'loop', TunePart>>} samples from the worker not yet in an
+   * AudioBuffer, by part */
+  rendered: {},
+  filling: false,   // a part's samples are being copied into an AudioBuffer
+  broken: false,    // no tune or no Web Audio: silence from now on
+  drawnYet: false,  // the board is drawn: the tune is asked for, once
+};
 
 function setState(next) {
-  if (next === state) return;
-  state = next;
+  if (next === music.state) return;
+  music.state = next;
   sound.dispatchEvent(new Event('change'));
 }
 
 function started() {
   // How long the context takes to the speakers, where the browser says.
-  performance.mark('music-start', { detail: { latency: (context.baseLatency || 0) + (context.outputLatency || 0) } });
+  performance.mark('music-start', { detail: { latency: (music.context.baseLatency || 0) + (music.context.outputLatency || 0) } });
 }
 
 // The whole loop, looped, from `offset` seconds into it at `when` on the context's clock.
 function startLoop(when, offset) {
-  source = context.createBufferSource();
-  source.buffer = buffer;
-  source.loop = true;
-  source.loopStart = 0;
-  source.loopEnd = buffer.duration;
-  source.connect(context.destination);
-  source.start(when, offset);
+  music.source = music.context.createBufferSource();
+  music.source.buffer = music.buffer;
+  music.source.loop = true;
+  music.source.loopStart = 0;
+  music.source.loopEnd = music.buffer.duration;
+  music.source.connect(music.context.destination);
+  music.source.start(when, offset);
 }
 
 function update() {
-  if (!wanted) return;
-  if (broken) {
+  if (!music.wanted) return;
+  if (music.broken) {
     setState('silent');
-  } else if (context && context.state === 'running' && (buffer || opening)) {
-    if (!source && buffer) {
-      if (head) {
+  } else if (music.context && music.context.state === 'running' && (music.buffer || music.opening)) {
+    if (!music.source && music.buffer) {
+      if (music.head) {
         // The loop takes over where the opening ends, or, come late, at once from the same point.
-        const late = Math.max(0, context.currentTime + kLead - (head.at + opening.duration));
-        startLoop(head.at + opening.duration + late, (opening.duration + late) % buffer.duration);
+        const late = Math.max(0, music.context.currentTime + kLead - (music.head.at + music.opening.duration));
+        startLoop(music.head.at + music.opening.duration + late, (music.opening.duration + late) % music.buffer.duration);
       } else {
         startLoop(0, 0);
         started();
       }
-    } else if (!source && !head) {
+    } else if (!music.source && !music.head) {
       // The opening while the rest of the loop renders.
-      const node = context.createBufferSource();
-      node.buffer = opening;
-      node.connect(context.destination);
-      head = { node, at: context.currentTime + kLead };
-      node.start(head.at);
+      const node = music.context.createBufferSource();
+      node.buffer = music.opening;
+      node.connect(music.context.destination);
+      music.head = { node, at: music.context.currentTime + kLead };
+      node.start(music.head.at);
       started();
     }
     setState('playing');
@@ -95,40 +114,40 @@ function update() {
 }
 
 function silence() {
-  for (const node of [source, head && head.node]) {
+  for (const node of [music.source, music.head && music.head.node]) {
     if (!node) continue;
     node.stop();
     node.disconnect();
   }
-  source = null;
-  head = null;
+  music.source = null;
+  music.head = null;
 }
 
 function fail() {
-  broken = true;
+  music.broken = true;
   silence();
-  buffer = null;
-  opening = null;
+  music.buffer = null;
+  music.opening = null;
   update();
 }
 
 // The tune: rendered by the worker the page started (porukane.js), the opening first.
 function load(tuneWorker) {
-  if (broken) return;
+  if (music.broken) return;
   tuneWorker().then((worker) => {
     if (!worker) {
       fail();
       return;
     }
-    worker.onmessage = (event) => {
+    worker.onmessage = (/** @type {MessageEvent<FromTune>} */ event) => {
       const part = event.data;
-      if (!part || part.samples.length === 0) {
+      if (part.type !== fromTune.part || part.samples.length === 0) {
         worker.terminate();
         fail();
         return;
       }
       if (part.part === tuneParts.loop) worker.terminate();
-      rendered[part.part] = part;
+      music.rendered[part.part] = part;
       fill();
     };
     worker.onerror = (event) => {
@@ -136,7 +155,9 @@ function load(tuneWorker) {
       worker.terminate();
       fail();
     };
-    worker.postMessage({ type: toTune.render });
+    /** @type {ToTune} */
+    const render = { type: toTune.render };
+    worker.postMessage(render);
   }, fail);
 }
 
@@ -158,14 +179,14 @@ function soon(f) {
 // the loop holds a slow phone's page too long). Browsers that make an AudioBuffer only through a
 // context wait for it.
 function fill() {
-  if (filling || broken) return;
-  const name = rendered.opening ? tuneParts.opening : rendered.loop ? tuneParts.loop : null;
+  if (music.filling || music.broken) return;
+  const name = music.rendered.opening ? tuneParts.opening : music.rendered.loop ? tuneParts.loop : null;
   if (!name) return;
-  const { rate, samples } = rendered[name];
+  const { rate, samples } = music.rendered[name];
   let target = null;
   try {
-    if (context) {
-      target = context.createBuffer(1, samples.length, rate);
+    if (music.context) {
+      target = music.context.createBuffer(1, samples.length, rate);
     } else if (typeof AudioBuffer === 'function' && AudioBuffer.length === 1) {
       target = new AudioBuffer({ numberOfChannels: 1, length: samples.length, sampleRate: rate });
     }
@@ -173,14 +194,14 @@ function fill() {
     target = null;
   }
   if (!target) {
-    if (context || !(window.AudioContext || window.webkitAudioContext)) fail();
+    if (music.context || !AudioContextType()) fail();
     return;  // made once the first activation has made the context
   }
-  filling = true;
+  music.filling = true;
   const channel = target.getChannelData(0);
   let at = 0;
   (function slice() {
-    if (broken) return;
+    if (music.broken) return;
     const began = performance.now();
     do {
       const end = Math.min(at + kCopyStep, samples.length);
@@ -191,13 +212,13 @@ function fill() {
       soon(slice);
       return;
     }
-    delete rendered[name];
-    filling = false;
+    delete music.rendered[name];
+    music.filling = false;
     if (name === tuneParts.opening) {
-      opening = target;
+      music.opening = target;
       performance.mark('tune-ready');
     } else {
-      buffer = target;
+      music.buffer = target;
       performance.mark('loop-ready');
     }
     update();
@@ -205,61 +226,66 @@ function fill() {
   })();
 }
 
+// The audio context's class (Safari's older name too), or undefined without Web Audio.
+/** @returns {typeof AudioContext | undefined} */
+const AudioContextType = () => window.AudioContext || /** @type {any} */ (window).webkitAudioContext;
+
 function makeContext() {
-  if (context || broken) return;
-  const AudioContextType = window.AudioContext || window.webkitAudioContext;
-  if (!AudioContextType) {
+  if (music.context || music.broken) return;
+  const Type = AudioContextType();
+  if (!Type) {
     fail();
     return;
   }
   try {
-    context = new AudioContextType();
+    music.context = new Type();
   } catch {
     fail();
     return;
   }
-  context.onstatechange = update;
+  music.context.onstatechange = update;
   fill();
 }
 
 // The music, as porukane.js drives it; an EventTarget for its 'change' events.
-export const sound = Object.assign(new EventTarget(), {
+/** @type {Sound} */
+export const sound = /** @type {Sound} */ (Object.assign(new EventTarget(), {
   play() {
-    wanted = true;
+    music.wanted = true;
     update();
   },
   stop() {
-    wanted = false;
+    music.wanted = false;
     silence();
-    setState(broken ? 'silent' : 'stopped');
+    setState(music.broken ? 'silent' : 'stopped');
   },
   unlock() {
-    if (broken) return;
-    const first = !context;
+    if (music.broken) return;
+    const first = !music.context;
     makeContext();
-    if (!context) return;
+    if (!music.context) return;
     if (first) {
       // Safari on the iPhone unlocks its output for good once something is started inside an
       // activation: one silent sample.
-      const silence = context.createBufferSource();
-      silence.buffer = context.createBuffer(1, 1, 22050);
-      silence.connect(context.destination);
+      const silence = music.context.createBufferSource();
+      silence.buffer = music.context.createBuffer(1, 1, 22050);
+      silence.connect(music.context.destination);
       silence.start();
     }
-    if (context.state !== 'running' && context.resume) {
-      context.resume().then(update, () => {});
+    if (music.context.state !== 'running' && music.context.resume) {
+      music.context.resume().then(update, () => {});
     }
     update();
   },
   // The board is drawn: the tune is rendered now, whether or not anyone has tapped yet.
   drawn(tuneWorker) {
-    if (drawnYet) return;
-    drawnYet = true;
+    if (music.drawnYet) return;
+    music.drawnYet = true;
     load(tuneWorker);
     setTimeout(startOutput, 0);
   },
-});
-Object.defineProperty(sound, 'state', { get: () => state });
+}));
+Object.defineProperty(sound, 'state', { get: () => music.state });
 
 // Chromium's first audio context waits, on the page's thread, for the browser's audio output to
 // start: 430 ms at a 4x slower CPU on a machine without a sound card, 28 ms once it has started.

@@ -24,6 +24,10 @@
 //     script unanswered for good. Until then the old worker serves the new build's pages.
 'use strict';
 
+/** @typedef {import('./messages.js').ToServiceWorker} ToServiceWorker */
+/** This script's global scope, with the service worker's types. */
+const sw = /** @type {ServiceWorkerGlobalScope} */ (/** @type {unknown} */ (self));
+
 const SITE = { version: 'unbuilt', files: {}, later: {} };
 
 const kPrefix = 'porukane-';
@@ -38,7 +42,7 @@ const kInstallWaitMs = 15000;
 // How long a page may take from its visit to its document, at most.
 const kYoungPageMs = 60000;
 
-const scope = self.registration.scope;
+const scope = sw.registration.scope;
 const siteUrl = (name) => new URL(name, scope).href;
 const kPageKeys = siteUrl('.porukane-page/');
 const pageKey = (clientId) => kPageKeys + encodeURIComponent(clientId);
@@ -61,7 +65,7 @@ function hex(digest) {
 // One file of this build, checked against its hash: from the browser's own cache when that holds
 // this build's bytes (no second download), else from the host.
 async function fetchChecked(name, hash) {
-  for (const cache of ['default', 'reload']) {
+  for (const cache of /** @type {RequestCache[]} */ (['default', 'reload'])) {
     const response = await fetch(siteUrl(name), { cache });
     if (!response.ok) throw new Error(`${name}: ${response.status}`);
     const kept = response.clone();
@@ -85,11 +89,11 @@ async function keep(name) {
   return response;
 }
 
-self.addEventListener('install', (event) => {
+sw.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     try {
       const files = await Promise.all(Object.entries(SITE.files).map(
-        async ([name, hash]) => [name, await fetchChecked(name, hash)]));
+        async ([name, hash]) => /** @type {[string, Response]} */ ([name, await fetchChecked(name, hash)])));
       const cache = await caches.open(kCache);
       await Promise.all(files.map(([name, response]) => cache.put(siteUrl(name), response)));
       // Last: a cache without it is one whose filling was cut short.
@@ -101,7 +105,7 @@ self.addEventListener('install', (event) => {
   })());
 });
 
-self.addEventListener('activate', (event) => {
+sw.addEventListener('activate', (event) => {
   event.waitUntil(tidy(kCache));
 });
 
@@ -126,7 +130,7 @@ async function givenTo(clientId) {
 // Forgets the pages that are closed and deletes the caches of builds that no open page uses, but
 // for `newest`'s, the build the next visit gets.
 async function tidy(newest) {
-  const open = new Set((await self.clients.matchAll({ includeUncontrolled: true, type: 'all' }))
+  const open = new Set((await sw.clients.matchAll({ includeUncontrolled: true, type: 'all' }))
     .map((client) => client.id));
   const used = new Set([newest]);
   const book = await caches.open(kPages);
@@ -161,7 +165,7 @@ function buildOf(html) {
 // for it to take over: a worker takes over only once this one has answered every request in
 // hand, this visit's among them, so waiting for that would hold the visit until the wait runs out.
 async function newWorkerInstalled() {
-  const registration = await self.registration.update().catch(() => null);
+  const registration = await sw.registration.update().catch(() => null);
   const worker = registration && registration.installing;
   if (!worker) return;
   await new Promise((resolve) => {
@@ -203,20 +207,23 @@ async function serve(event, path) {
   return fetch(event.request);
 }
 
-// A page that drew from denser pictures before this worker served it names them: { keep: [name] }.
+// A page that drew from denser pictures before this worker served it names them (a keep message).
 // Only for a page of this worker's build, or one it never served (a first visit): a page of a
 // newer build, served by this worker until its own takes over, would have this build's cache made
 // again after the new build's worker deleted it.
-self.addEventListener('message', (event) => {
-  const names = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+sw.addEventListener('message', (event) => {
+  /** @type {ToServiceWorker} */
+  const m = event.data;
+  const names = m && m.type === 'keep' && Array.isArray(m.files) ? m.files : [];
   event.waitUntil((async () => {
-    const given = await givenTo(event.source && event.source.id);
+    const source = event.source;
+    const given = await givenTo(source && 'id' in source ? source.id : null);
     if (given && given !== kCache) return;
     await Promise.all(names.filter(later).map((name) => keep(name).catch(() => null)));
   })());
 });
 
-self.addEventListener('fetch', (event) => {
+sw.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || !request.url.startsWith(scope)) return;
   const path = request.url.slice(scope.length).replace(/[?#].*$/, '');

@@ -33,7 +33,7 @@ export function loadFace(fonts, bytes) {
 
 // Whether this engine can render the texts where the runner runs.
 export function textsHere() {
-  const fonts = self.fonts || (typeof document === 'object' ? document.fonts : null);
+  const fonts = /** @type {any} */ (self).fonts || (typeof document === 'object' ? document.fonts : null);
   return typeof FontFace === 'function' && !!fonts &&
     (typeof OffscreenCanvas === 'function' || typeof document === 'object');
 }

@@ -27,7 +27,8 @@ export const motifPicture = (m) => pictureNumber(`motif-${m}`);
 
 // --- The page's test contract, read here and nowhere else ----------------------------------------
 // window.porukaneTest (src/platform/web/test-contract.js): boardState() (the board as the core
-// sees it and the music's state; null until the board is drawn), snapshot() (a promise of
+// sees it and the music's state; null until the board is drawn, and until the contract, asleep in
+// play, has woken on a first call and heard from the runner), snapshot() (a promise of
 // { state, width, height, pixels }, the board state and the canvas's RGBA pixels of one frame),
 // musicStates (each state the music took) and stopMusic() (the banner's stop).
 export function pageBoardState() {

@@ -61,6 +61,23 @@ export function problemsProbe() {
   };
 }
 
+// The messages that reach the page's thread from its workers: every Worker the page makes records
+// each of its messages in window.porukaneMessages as { t: the page's clock, from: the worker's
+// script, type }, heard before the page's own handlers.
+export function messageProbe() {
+  const seen = [];
+  window.porukaneMessages = seen;
+  const PageWorker = window.Worker;
+  if (!PageWorker) return;
+  window.Worker = class extends PageWorker {
+    constructor(url, options) {
+      super(url, options);
+      const from = String(url).replace(/^.*\//, '');
+      this.addEventListener('message', (e) => seen.push({ t: performance.now(), from, type: e.data && e.data.type }));
+    }
+  };
+}
+
 // The page's thread, each frame: window.porukaneProbe holds the long tasks (PerformanceObserver
 // 'longtask', null where the browser has none), the canvas's rectangle ({ t, r: [x, y, w, h] },
 // kept when it changes), the frames since the board-drawn mark, and each pointerdown's and

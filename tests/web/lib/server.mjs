@@ -15,6 +15,15 @@ const contentTypes = {
   '.mp3': 'audio/mpeg', '.m4a': 'audio/mp4', '.svg': 'image/svg+xml',
 };
 
+// How a host lets the browser keep what it sends, by the headers it sends (caching: below):
+//   none        no caching header at all: the browser keeps nothing it could use again
+//   plain       Last-Modified, If-Modified-Since answered with 304 (a plain web server:
+//               python3 -m http.server): the browser may keep a file a while unasked
+//   revalidate  Cache-Control: public, max-age=0, must-revalidate, with an ETag (If-None-Match
+//               answered with 304; the default of several of the largest static hosts): every
+//               use of a kept file is asked of the host again
+export const hostCaching = Object.freeze(['none', 'plain', 'revalidate']);
+
 // Where the scripts put into served files are served from.
 const kInjected = '/porukane-kit/';
 
@@ -24,14 +33,15 @@ const kInjected = '/porukane-kit/';
 //            <script> at the top of its head that runs them; a script (a page's, or a worker's,
 //            classic or module) gets them put in front of its own text. A module's imports are
 //            evaluated before that text: the runner imports nothing that draws.
-//   caching  Cache-Control max-age=600, Last-Modified and ETag (If-None-Match answered with 304)
+//   caching  one of hostCaching: the headers that let the browser keep a file ('none' by default)
 //   gzip     compressed when the browser asks (on by default)
-// Resolves to { url, sent, folder, replace, close }: `sent` lists each response with a body
+// Resolves to { url, sent, asked, folder, replace, close }: `sent` lists each response with a body
 // ({ path, bytes, injected: the bytes the injection added, as sent, at: when, on the wall clock:
-// Date.now()); `folder` and `replace` may be changed between visits (a new build on the host, a
-// file gone).
-export function serveSite(site, { replace = {}, inject = {}, caching = false, gzip = true } = {}) {
-  const host = { folder: site, replace, sent: [] };
+// Date.now()), `asked` each request ({ path, status }); `folder` and `replace` may be changed
+// between visits (a new build on the host, a file gone).
+export function serveSite(site, { replace = {}, inject = {}, caching = 'none', gzip = true } = {}) {
+  if (!hostCaching.includes(caching)) throw new Error(`serveSite: no host caching "${caching}"`);
+  const host = { folder: site, replace, sent: [], asked: [] };
   const cache = new Map();
   const scripts = Object.entries(inject).map(([path, fns]) => [path, [fns].flat().map((fn) => `(${fn})();\n`).join('')]);
   const injected = new Map(scripts.map(([, text], k) => [`${kInjected}${k}.js`, text]));
@@ -45,9 +55,13 @@ export function serveSite(site, { replace = {}, inject = {}, caching = false, gz
     const info = file.startsWith(root + sep) && statSync(file, { throwIfNoEntry: false });
     const own = injected.get(path);
     const replaced = path in host.replace;
+    const reply = (status, headers, body) => {
+      host.asked.push({ path, status });
+      res.writeHead(status, headers);
+      res.end(body);
+    };
     if (own === undefined && (replaced ? host.replace[path] === null : !info || !info.isFile())) {
-      res.writeHead(404, { 'Content-Type': 'text/plain' });
-      res.end('not found');
+      reply(404, { 'Content-Type': 'text/plain' }, 'not found');
       return;
     }
     const compressed = gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '');
@@ -70,20 +84,23 @@ export function serveSite(site, { replace = {}, inject = {}, caching = false, gz
     }
     const etag = `"${createHash('sha1').update(entry.body).digest('hex').slice(0, 16)}"`;
     const headers = { 'Content-Type': type };
-    if (caching) {
-      Object.assign(headers, { 'Cache-Control': 'max-age=600', ETag: etag, Vary: 'Accept-Encoding',
-        'Last-Modified': entry.mtime.toUTCString() });
+    let unchanged = false;  // the browser's kept copy is still the file
+    if (caching === 'plain') {
+      Object.assign(headers, { 'Last-Modified': entry.mtime.toUTCString(), Vary: 'Accept-Encoding' });
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      unchanged = since >= Math.floor(entry.mtime.getTime() / 1000) * 1000;
+    } else if (caching === 'revalidate') {
+      Object.assign(headers, { 'Cache-Control': 'public, max-age=0, must-revalidate', ETag: etag, Vary: 'Accept-Encoding' });
+      unchanged = req.headers['if-none-match'] === etag;
     }
     if (compressed) headers['Content-Encoding'] = 'gzip';
-    if (caching && req.headers['if-none-match'] === etag) {
-      res.writeHead(304, headers);
-      res.end();
+    if (unchanged) {
+      reply(304, headers);
       return;
     }
     headers['Content-Length'] = entry.body.length;
     host.sent.push({ path, bytes: entry.body.length, injected: entry.injected, at: Date.now() });
-    res.writeHead(200, headers);
-    res.end(entry.body);
+    reply(200, headers, entry.body);
   });
   return new Promise((done) => server.listen(0, '127.0.0.1', () => done(Object.assign(host, {
     url: `http://127.0.0.1:${server.address().port}/`,
