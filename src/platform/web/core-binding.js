@@ -51,6 +51,7 @@ export function startCore(bytes, onSound) {
       frame: () => readFrame(memory, core.porukane_frame()),
       text: (role) => cString(core.porukane_text(role)),
       boardState: () => cString(core.porukane_board_state()),
+      moveCard: (card, x, y) => core.porukane_move_card(card, x, y),
     };
   });
 }

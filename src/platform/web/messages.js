@@ -16,6 +16,7 @@ export const toRunner = Object.freeze({
   idle: 'idle',        // the board is drawn and the page is idle: the denser pictures may come
   watch: 'watch',      // the board state each frame for a while (tests and figures)
   snapshot: 'snapshot',  // { id }: the state and the pixels of one frame (tests and figures)
+  move: 'move',        // { card, x, y }: a card put at the board's pixels x, y (tests)
 });
 
 // From the runner to the page.

@@ -43,7 +43,7 @@ class Runner {
       if (this.drawnOnce) this.core.invalidate();
       this.whenReady();
     };
-    this.contract = runnerContract((m, t) => this.send(m, t), () => this.core.boardState(), () => {
+    this.contract = runnerContract((m, t) => this.send(m, t), () => this.core, () => {
       const { width, height } = this.canvas;
       return { width, height, pixels: this.g.getImageData(0, 0, width, height).data };
     });

@@ -15,6 +15,9 @@
 //   music()       the music's state as in boardState(), or null while sound.js has not loaded
 //   musicStates   each state the music took, in order, since sound.js loaded
 //   stopMusic()   stops the music as the banner does, without playing the board through
+//   moveCard(card, x, y)  puts a card with its top-left corner at the board's pixels x, y, as if
+//                 it had drifted there (it drifts on from there): a board a test cannot count on
+//                 chance for
 //
 // and, on the performance timeline, the mark 'board-drawn' (the first frame of the board with its
 // cards is shown), the mark 'pictures-denser' (a frame drawn from a denser set of pictures is
@@ -27,9 +30,10 @@ import { toPage, toRunner } from './messages.js';
 const kQuietFrames = 16;
 const kWatchMs = 2000;
 
-// The runner's half. send(message, transfer); boardState(): the core's JSON; pixels(): the
-// canvas's { width, height, pixels }.
-export function runnerContract(send, boardState, pixels) {
+// The runner's half. send(message, transfer); core(): the core (core-binding.js), once started;
+// pixels(): the canvas's { width, height, pixels }.
+export function runnerContract(send, core, pixels) {
+  const boardState = () => core().boardState();
   let watchedUntil = 0;
   let frames = 0;
   let snapshots = [];  // requests waiting for the next frame
@@ -54,6 +58,8 @@ export function runnerContract(send, boardState, pixels) {
       } else if (m.type === toRunner.snapshot) {
         snapshots.push(m.id);
         if (!looping) sendSnapshots();  // no frames come while hidden or failed
+      } else if (m.type === toRunner.move) {
+        if (drawn) core().moveCard(m.card, m.x, m.y);
       } else {
         return false;
       }
@@ -113,6 +119,9 @@ export function pageContract(post) {
     musicStates,
     stopMusic() {
       if (sound) sound.stop();
+    },
+    moveCard(card, x, y) {
+      post({ type: toRunner.move, card, x, y });
     },
   });
   return {

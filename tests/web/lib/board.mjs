@@ -29,7 +29,8 @@ export const motifPicture = (m) => pictureNumber(`motif-${m}`);
 // window.porukaneTest (src/platform/web/test-contract.js): boardState() (the board as the core
 // sees it and the music's state; null until the board is drawn), snapshot() (a promise of
 // { state, width, height, pixels }, the board state and the canvas's RGBA pixels of one frame),
-// musicStates (each state the music took) and stopMusic() (the banner's stop).
+// musicStates (each state the music took), stopMusic() (the banner's stop) and moveCard(card, x, y)
+// (a card put at the board's pixels, to drift on from there).
 export function pageBoardState() {
   const test = window.porukaneTest;
   return test ? test.boardState() : null;
@@ -65,6 +66,8 @@ export async function boardState(tab) {
 // The music's states so far, in order, and the music stopped as the banner stops it.
 export const musicStates = (tab) => tab.run(() => window.porukaneTest.musicStates.slice());
 export const stopMusic = (tab) => tab.run(() => window.porukaneTest.stopMusic());
+// Card i put with its top-left corner at the board's pixels x, y; it drifts on from there.
+export const moveCard = (tab, card, x, y) => tab.run((c, px, py) => window.porukaneTest.moveCard(c, px, py), card, x, y);
 
 // The board state and the canvas's pixels (a Buffer, RGBA) of one frame, at the size of the
 // canvas's backing store: { state, width, height, pixels }.
