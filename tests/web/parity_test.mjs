@@ -282,10 +282,11 @@ await check('a pick face up', async () => {
 });
 // The pick put over the caption (the label's text), which chance would take minutes to do: its
 // bottom edge across the caption's middle, as low as a card drifts, the caption's text showing
-// through the motif's transparent parts and hidden by its opaque ones. First centred on the
-// caption with a face-down card over its end and over the motif's side, then over the caption's
-// end, then over its start. No card drifts low enough to lie over the score box (its lowest
-// bottom edge is 729 px, the box's top 736 px).
+// through the motif's transparent parts and hidden by its opaque ones (every motif is opaque in the
+// middle of its bottom and clear at its corners). First centred on the caption with a face-down
+// card over the motif's top half, then over the caption's end, then over its start; the cards that
+// could lie over it there moved away first. No card drifts low enough to lie over the score box (its lowest bottom edge is 729 px, the box's top
+// 736 px).
 let captionBoard = null;
 await check('a face-up motif over the caption', async () => {
   const s = await boardState(tab);
@@ -293,25 +294,32 @@ await check('a face-up motif over the caption', async () => {
   const other = s.cards.findIndex((o, j) => j !== i && o.enabled);
   const y = Math.round(label.y + label.h / 2 - c.h);
   const boards = [
-    { name: 'caption-centre', x: label.x + label.w / 2 - c.w / 2, cover: { x: label.x + label.w - 30, y } },
+    { name: 'caption-centre', x: label.x + label.w / 2 - c.w / 2, covered: true },
     { name: 'caption-end', x: label.x + label.w - 40 },
     { name: 'caption-start', x: Math.max(0, label.x - c.w + 40) },  // as far left as a card drifts
   ];
-  for (const { name, x, cover } of boards) {
+  // The other cards that could drift over the pick there moved out of the way, up the board.
+  const near = { x: 0, y: y - 100 - c.h, w: label.x + label.w + c.w, h: kHeight };
+  for (const [j, o] of s.cards.entries()) {
+    if (j !== i && o.visible && overlap(o, near)) await moveCard(tab, j, o.x, 100);
+  }
+  for (const { name, x, covered } of boards) {
     await moveCard(tab, i, Math.round(x), y);
-    if (cover) await moveCard(tab, other, cover.x, cover.y);
-    const over = (t) => overlap(t.cards[i], t.label) && (!cover || (overlap(t.cards[other], t.label) && overlap(t.cards[other], t.cards[i])));
+    if (covered) await moveCard(tab, other, Math.round(x), y - 100);
+    const over = (t) => overlap(t.cards[i], t.label) && (!covered || overlap(t.cards[other], t.cards[i]));
     const seen = await compared(name, (t) => t.flag === 1 && t.sel1 === i && shown(t, i) && over(t), `the pick over the caption (${name})`);
     const under = labelUnderCard(seen, i);
     console.log(`  ${name}: under the motif, ${under.through} pixels of the caption's ink show through, ${under.hidden} of its rectangle are hidden`);
     expect(under.through > 0, `${name}: none of the caption's ink shows through the motif: not the board wanted`);
-    if (cover) captionBoard = { name, ...seen, covered: labelUnderCard(seen, other) };
+    if (covered) {
+      expect(under.hidden > 0, `${name}: the motif hides none of the caption: not the board wanted`);
+      captionBoard = { name, ...seen };
+    }
   }
 });
 // The comparison itself, on the first of those boards: it sees a desktop that draws it wrongly.
 await check('a broken desktop fails the comparison', () => {
-  expect(captionBoard, 'no board with the caption under a motif and a card');
-  expect(captionBoard.covered.hidden > 0, 'the face-down card hides none of the caption');
+  expect(captionBoard, 'no board with the caption under a motif under a card');
   for (const fault of ['texts-over-cards', 'cards-reversed', 'no-border']) {
     const { failures } = compare(captionBoard.pixels, desktopDrawing(captionBoard.name, captionBoard.state, fault));
     expect(failures.length > 0, `a desktop with the fault ${fault} passed the comparison`);
