@@ -137,10 +137,11 @@ function compare(page, desktop) {
         `${lost.length} of its ink pixels have none of the other's within ${kTextSlack} px${where.length ? `, as at ${where.join(', ')}` : ''}`);
     }
     // Its colour: where each stands out most, a glyph's stroke covers the whole pixel.
-    const pi = p && p.most && at(p.most.x, p.most.y), di = d && d.most && at(d.most.x, d.most.y);
-    if (pi !== null && di !== null && pi !== undefined && di !== undefined &&
-      channelsApart(page.subarray(pi), desktop.image.subarray(di), 0) > kTolerance) {
-      failures.push(`the ${what} text's ink is ${rgb(page, pi)} on the page and ${rgb(desktop.image, di)} on the desktop`);
+    if (p && p.most && d && d.most) {
+      const pi = at(p.most.x, p.most.y), di = at(d.most.x, d.most.y);
+      if (channelsApart(page.subarray(pi), desktop.image.subarray(di), 0) > kTolerance) {
+        failures.push(`the ${what} text's ink is ${rgb(page, pi)} on the page and ${rgb(desktop.image, di)} on the desktop`);
+      }
     }
     if (!p && !d) return;
     const b = [p, d].filter(Boolean).reduce((u, v) => ({
