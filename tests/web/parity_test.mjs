@@ -310,7 +310,7 @@ await check('a face-up motif over the caption', async () => {
     const over = (t) => overlap(t.cards[i], t.label) && (!covered || overlap(t.cards[other], t.cards[i]));
     const seen = await compared(name, (t) => t.flag === 1 && t.sel1 === i && shown(t, i) && over(t), `the pick over the caption (${name})`);
     const under = labelUnderCard(seen, i);
-    console.log(`  ${name}: under the motif, ${under.through} pixels of the caption's ink show through, ${under.hidden} of its rectangle are hidden`);
+    console.log(`  ${name}: under motif ${c.motif}, ${under.through} pixels of the caption's ink show through, ${under.hidden} of its rectangle are hidden`);
     expect(under.through > 0, `${name}: none of the caption's ink shows through the motif: not the board wanted`);
     if (covered) {
       expect(under.hidden > 0, `${name}: the motif hides none of the caption: not the board wanted`);
