@@ -150,6 +150,7 @@ std::unique_ptr<BoardApp> BoardApp::open(const Layout& layout, const Handlers& h
         return nullptr;
     }
     watchForWindowDestroyed(window.get());
+    titleForEveryWindowManager(window.get());
     // The window's pixels are new memory (on X, the server's shared image): touching them now,
     // while the pictures are still being decoded, spares the first paint that cost.
     // A window larger than the laid-out board (a scaled display) draws from a denser set of

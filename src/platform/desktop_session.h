@@ -16,6 +16,10 @@ void quietDesktopSession();
 void watchForWindowDestroyed(SDL_Window* window);
 bool windowDestroyedFromOutside(const SDL_Event& event);
 
+// Called once the window exists: its title reaches the window managers and tools that read only
+// the old title property as well as those that read the new one, whatever the locale.
+void titleForEveryWindowManager(SDL_Window* window);
+
 // How much larger than the laid-out size the window should be drawn on the display it is on: the
 // display's scale where the system has one for programs that draw at its full resolution (1.5 on
 // a Windows display at 150 %), else 1.

@@ -80,6 +80,14 @@ void BoardSession::tick() {
     changed_ = true;
 }
 
+void BoardSession::moveCard(int card, int x, int y) {
+    if (card < 0 || card >= kCardCount) return;
+    PictureElement& c = form_.box[card];
+    c.left = static_cast<float>(pixelsToBoardX(x));
+    c.top = static_cast<float>(pixelsToBoardY(y));
+    changed_ = true;
+}
+
 void BoardSession::placeOn(int targetW, int targetH) {
     const Placement before = drawing_.placement();
     drawing_.placeOn(targetW, targetH);

@@ -97,6 +97,10 @@ class BoardSession {
 
     // One tick now, whatever the clock: tests and benchmarks drive the board tick by tick.
     void tick();
+    // Card i put with its top-left corner at client pixels (x, y) of the laid-out size, as if it
+    // had drifted there; it drifts on from there, held within the drift limits as ever. Tests
+    // reach boards that chance would take minutes to (a face-up card over the caption).
+    void moveCard(int card, int x, int y);
 
   private:
     Handlers handlers_;

@@ -20,7 +20,7 @@ start_game() {
   game_err=$err
 }
 
-# wait_window: the game's visible window (xdotool can't match the Japanese caption: by PID).
+# wait_window: the game's visible window, by PID (another window may have the game's title).
 # Sets $wid; fails after about a minute (a hang guard: sanitizer builds start slowly).
 wait_window() {
   wid=

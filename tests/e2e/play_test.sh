@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A player's first moves on the real game under Xvfb: the window (caption, size, icon) shows, the
-# music plays, a face-down card is found on the screen, a click turns it to its motif, and the
-# close button ends the game with status 0.
+# A player's first moves on the real game under Xvfb: the window (size, icon; its title is
+# title_test.sh's) shows, the music plays, a face-down card is found on the screen, a click turns
+# it to its motif, and the close button ends the game with status 0.
 # Given the board reader (tests/windows) and the faces the texts may be drawn in, the board as it
 # opens is read too: card backs in sight, "SCORE" and the score 0.
 # Usage: play_test.sh GAME CARD-FINDER WM-CLOSE CARD-BACK MUSICBOX-WAV [BOARD-READER FACE...]
@@ -16,8 +16,6 @@ enter_workdir "$tune"
 start_game "$game" "$work/stderr" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 wait_window
 
-name=$(xprop -id "$wid" _NET_WM_NAME)
-[ "$name" = '_NET_WM_NAME(UTF8_STRING) = "ぽるかね"' ] || fail "caption: $name"
 size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "1233x772" ] || fail "client size: $size"
 [[ $(xprop -id "$wid" _NET_WM_ICON) == *"Icon (32 x 32)"* ]] || fail "no 32 x 32 icon"

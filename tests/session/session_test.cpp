@@ -177,6 +177,31 @@ TEST(BoardSession, ChangedSaysWhetherTheNextFrameMayDrawAnything) {
     EXPECT_TRUE(s.session.changed()) << "a repaint asked for";
 }
 
+// A card a test puts somewhere lies there to the pixel, the next frame draws it there, and a
+// click there turns it; the next tick holds it within the drift limits as ever.
+TEST(BoardSession, AMovedCardLiesWhereItWasPutAndIsClickedThere) {
+    Session s;
+    s.session.frame();
+    s.session.moveCard(4, 100, 578);
+    EXPECT_EQ(wholePixels(elementRectPx(s.session.form().box[4])),
+              (TargetRect{100, 578, 150, 150}));
+    EXPECT_TRUE(s.session.changed()) << "the move is owed a frame";
+    bool drawn = false;
+    for (const Draw& d : s.session.frame().draws)
+        drawn |= d.kind == DrawKind::Picture && d.rect == TargetRect{100, 578, 150, 150};
+    EXPECT_TRUE(drawn) << "no draw of the card where it was put";
+    EXPECT_TRUE(s.click(s.onTarget({175, 653}), 0));
+    EXPECT_EQ(s.session.form().sel1, 4);
+
+    s.session.moveCard(4, 100, 700);  // below the lowest a card drifts
+    Session drifting({loadOnGrid, box_Click, Timer_Timer});
+    drifting.session.moveCard(4, 100, 700);
+    drifting.session.tick();
+    EXPECT_LE(wholePixels(elementRectPx(drifting.session.form().box[4])).y, 579);
+    s.session.moveCard(kCardCount, 0, 0);  // no such card: nothing moves
+    EXPECT_EQ(wholePixels(elementRectPx(s.session.form().box[4])).y, 700);
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

@@ -11,7 +11,8 @@
 //                                        of its picture now: "motif x y"
 //   board_reader banner SHOT             succeeds when the banner shows
 //   board_reader texts SHOT FACE...      prints the score shown and the face it is drawn in, and
-//                                        succeeds when "SCORE" and the score match that face
+//                                        succeeds when the score and "SCORE" (as far as no card
+//                                        covers it) match that face
 // SHOT is a PNG of the window's client area (ImageMagick's import), at the laid-out size or at any
 // other: the board is then looked for as the game draws it in a window of that size, scaled
 // uniformly and centred, the pictures drawn from the game's set for that scale and the texts in
@@ -259,17 +260,50 @@ int banner(const SDL_Surface* shot) {
     return share >= 0.98 ? 0 : 1;
 }
 
-// Pixels of the rectangle where the shot and the painted board (XRGB8888) differ clearly.
+// A pixel of a painted board (XRGB8888) as the shot's are: red, green, blue.
+void paintedPixel(const SDL_Surface* painted, int x, int y, Uint8 rgb[3]) {
+    const Uint32 p = static_cast<const Uint32*>(painted->pixels)[y * painted->pitch / 4 + x];
+    rgb[0] = Uint8(p >> 16);
+    rgb[1] = Uint8(p >> 8);
+    rgb[2] = Uint8(p);
+}
+
+// Pixels of the rectangle where the shot and the painted board differ clearly.
 int differing(const SDL_Surface* shot, const SDL_Surface* painted, const SDL_Rect& r) {
     int count = 0;
     for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) {
-            const Uint32 p =
-                static_cast<const Uint32*>(painted->pixels)[y * painted->pitch / 4 + x];
-            const Uint8 rgb[3] = {Uint8(p >> 16), Uint8(p >> 8), Uint8(p)};
+            Uint8 rgb[3];
+            paintedPixel(painted, x, y, rgb);
             if (!near(pixel(shot, x, y), rgb, 48)) ++count;
         }
     return count;
+}
+
+// The caption as far as it shows. The cards drift over it (never over the score box, which lies
+// below their reach). Of the caption's ink (where the painted board with its texts stands out from
+// the board without them), a pixel the shot shows as painted (within the rasterisers' own way) is
+// in sight, one it shows as the bare board (as exactly as a decoded picture) is ink missing, and
+// one it shows as neither lies under a card and is not judged. { ink in sight, ink missing }.
+struct CaptionSeen {
+    int inSight = 0, missing = 0;
+};
+CaptionSeen captionSeen(const SDL_Surface* shot, const SDL_Surface* painted,
+                        const SDL_Surface* bare, const SDL_Rect& r) {
+    CaptionSeen seen;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            Uint8 withTexts[3], board[3];
+            paintedPixel(painted, x, y, withTexts);
+            paintedPixel(bare, x, y, board);
+            if (near(withTexts, board, 48)) continue;  // no ink here
+            const Uint8* s = pixel(shot, x, y);
+            if (near(s, withTexts, 48))
+                ++seen.inSight;
+            else if (near(s, board))
+                ++seen.inSight, ++seen.missing;
+        }
+    return seen;
 }
 
 int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
@@ -284,14 +318,26 @@ int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
                                    layout.Label.sizePx.width, layout.Label.sizePx.height);
     const SDL_Rect score = drawnAt(layout.SCORE.leftPx, layout.SCORE.topPx,
                                    layout.SCORE.sizePx.width, layout.SCORE.sizePx.height);
-    Surface painted(
-        SDL_CreateRGBSurfaceWithFormat(0, shot->w, shot->h, 32, SDL_PIXELFORMAT_XRGB8888));
+    const auto canvas = [&] {
+        return Surface(
+            SDL_CreateRGBSurfaceWithFormat(0, shot->w, shot->h, 32, SDL_PIXELFORMAT_XRGB8888));
+    };
+    Surface painted = canvas(), bare = canvas();
+    {
+        // The board without its texts (no face): the ground the caption's ink is told from.
+        BoardPainter textless(decodePictures(SDL_PIXELFORMAT_XRGB8888), {}, {});
+        BoardDrawing drawing(layout);
+        drawing.placeOn(bare->w, bare->h);
+        BoardWindow form{layout};
+        for (auto& card : form.box) card.visible = false;
+        textless.paint(drawing.frame(form), bare.get());
+    }
 
     struct Best {
         int differing = std::numeric_limits<int>::max();
         std::string text, face;
     } best, second;
-    int labelDiffering = 0;
+    CaptionSeen caption;
     for (const std::string& face : faces) {
         BoardPainter painter(decodePictures(SDL_PIXELFORMAT_XRGB8888),
                              openFontAtPoints(face, layout.Label.fontPoints),
@@ -308,21 +354,22 @@ int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
             if (d < best.differing) {
                 second = best;
                 best = {d, form.SCORE.text, face};
-                labelDiffering = differing(shot, painted.get(), label);
+                caption = captionSeen(shot, painted.get(), bare.get(), label);
             } else if (d < second.differing) {
                 second = {d, form.SCORE.text, face};
             }
         }
     }
     std::printf("%s %s\n", best.text.c_str(), best.face.c_str());
-    std::fprintf(
-        stderr,
-        "board_reader: score box %d px off, next best %s in %s %d px off; caption %d px off\n",
-        best.differing, second.text.c_str(), second.face.c_str(), second.differing, labelDiffering);
+    std::fprintf(stderr,
+                 "board_reader: score box %d px off, next best %s in %s %d px off; caption: %d "
+                 "px of its ink in sight, %d of them missing\n",
+                 best.differing, second.text.c_str(), second.face.c_str(), second.differing,
+                 caption.inSight, caption.missing);
     TTF_Quit();
     const int boxPixels = score.w * score.h;
     return best.differing * 100 <= boxPixels && second.differing >= best.differing + 20 &&
-                   labelDiffering * 20 <= label.w * label.h
+                   caption.missing * 20 <= caption.inSight
                ? 0
                : 1;
 }

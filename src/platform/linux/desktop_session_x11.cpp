@@ -1,10 +1,13 @@
 // The X desktop: two costs of connecting that buy the game nothing (it takes no typed text and
-// no D-Bus service), and a window destroyed by another X client, which SDL neither survives nor
-// reports on its own. Only this process's environment and Xlib's error handler change.
+// no D-Bus service), a window destroyed by another X client, which SDL neither survives nor
+// reports on its own, and the window's old title property, which SDL writes in the locale's
+// charset. Only this process's environment, Xlib's error handler and that property change.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/desktop_session.h"
 
@@ -62,6 +65,25 @@ void watchForWindowDestroyed(SDL_Window* window) {
     watchedWindow = info.info.x11.window;
     SDL_SetEventFilter(keepDestroyNotify, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+// SDL writes the title twice: _NET_WM_NAME in UTF-8, and the old WM_NAME converted to the
+// locale's charset as Latin-1 STRING, which turns ぽるかね into mojibake in a C locale and in a
+// UTF-8 one alike. WM_NAME is written again here, as UTF8_STRING (a type that says what its bytes
+// are, which Xlib's readers convert for their own locale), so that a window manager, task switcher
+// or tool that reads only WM_NAME (xdotool search --name among them) shows and finds the game by
+// its name.
+void titleForEveryWindowManager(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const char* title = SDL_GetWindowTitle(window);
+    if (!title || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, info.info.x11.window, XA_WM_NAME, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title),
+                    static_cast<int>(std::strlen(title)));
+    XFlush(display);
 }
 
 // X has no scale of its own that SDL 2 reports (its DPI figure is the screen's size in

@@ -14,7 +14,8 @@ const kDraw = table.draw;
  *   porukane_picture_ready(picture: number): void, porukane_invalidate(): void,
  *   porukane_press(x: number, y: number, px: number, py: number, t: number): void,
  *   porukane_release(x: number, y: number): number, porukane_frame(): number,
- *   porukane_text(role: number): number, porukane_board_dump(): number }} CoreExports
+ *   porukane_text(role: number): number, porukane_board_dump(): number,
+ *   porukane_move_card(card: number, x: number, y: number): void }} CoreExports
  */
 
 // Resolves to the core, started (music on, scattered, score 0); onSound(play) hears its music
@@ -69,6 +70,8 @@ export function startCore(bytes, onSound) {
       boardShown: () => core.porukane_board_shown(),
       // The board as the C++ tests' text dump: read by the test contract alone.
       boardDump: () => cString(core.porukane_board_dump()),
+      // A card put where a test asks (the test contract's moveCard).
+      moveCard: (card, x, y) => core.porukane_move_card(card, x, y),
     };
   });
 }

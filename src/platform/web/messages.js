@@ -18,6 +18,7 @@ export const toRunner = Object.freeze({
   idle: 'idle',
   watch: 'watch',
   snapshot: 'snapshot',
+  move: 'move',
 });
 
 /**
@@ -41,8 +42,10 @@ export const toRunner = Object.freeze({
  * @typedef {{ type: 'watch' }} RunnerWatch  tests: the board state each frame for a while
  * @typedef {{ type: 'snapshot', id: number }} RunnerSnapshot
  *   tests: the state and the pixels of the next frame
+ * @typedef {{ type: 'move', card: number, x: number, y: number }} RunnerMove
+ *   tests: a card put with its top-left corner at the board's pixels x, y (it drifts on from there)
  * @typedef {RunnerCanvas | RunnerCore | RunnerPicture | RunnerFace | RunnerText | RunnerPress
- *   | RunnerRelease | RunnerVisible | RunnerPlace | RunnerIdle | RunnerWatch | RunnerSnapshot} ToRunner
+ *   | RunnerRelease | RunnerVisible | RunnerPlace | RunnerIdle | RunnerWatch | RunnerSnapshot | RunnerMove} ToRunner
  */
 
 // From the runner to the page.

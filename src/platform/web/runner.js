@@ -75,7 +75,7 @@ class Runner {
         this.contract = runnerContract((message, transfer) => this.send(message, transfer), () => this.core.boardDump(), () => {
           const { width, height } = this.canvas;
           return { width, height, pixels: this.g.getImageData(0, 0, width, height).data };
-        }, this.drawnOnce);
+        }, this.drawnOnce, (card, x, y) => this.core.moveCard(card, x, y));
         return this.contract;
       });
     }
@@ -267,6 +267,7 @@ class Runner {
         break;
       case toRunner.watch:
       case toRunner.snapshot:
+      case toRunner.move:
         this.wakeContract(m);
         break;
     }

@@ -17,6 +17,9 @@
 //   music()       the music's state as in boardState(), or null while sound.js has not loaded
 //   musicStates   each state the music took, in order, since sound.js loaded
 //   stopMusic()   stops the music as the banner does, without playing the board through
+//   moveCard(card, x, y)  puts a card with its top-left corner at the board's pixels x, y, as if
+//                 it had drifted there (it drifts on from there): a board a test cannot count on
+//                 chance for
 //
 // and, on the performance timeline, the mark 'board-drawn' (the first frame of the board with its
 // cards is shown), the mark 'pictures-denser' (a frame drawn from a denser set of pictures is
@@ -38,6 +41,7 @@ import { toPage, toRunner } from './messages.js';
  * @typedef {Board & { music: string }} BoardState
  * @typedef {{ boardState: () => BoardState | null,
  *   snapshot: () => Promise<{ state: BoardState, width: number, height: number, pixels: Uint8ClampedArray }>,
+ *   moveCard: (card: number, x: number, y: number) => void,
  *   heard: (m: ToPage) => boolean }} PageContract
  */
 
@@ -108,13 +112,15 @@ const kWatchMs = 2000;
 
 /**
  * The runner's half, made on the page half's first message. `send(message, transfer)` to the page;
- * `boardDump()`: the core's; `pixels()`: the canvas's; `drawn`: whether the board is drawn yet.
+ * `boardDump()`: the core's; `pixels()`: the canvas's; `drawn`: whether the board is drawn yet;
+ * `moveCard(card, x, y)`: the core's.
  * @param {(m: ToPage, transfer?: Transferable[]) => void} send
  * @param {() => string} boardDump
  * @param {() => { width: number, height: number, pixels: Uint8ClampedArray }} pixels
  * @param {boolean} drawn
+ * @param {(card: number, x: number, y: number) => void} moveCard
  */
-export function runnerContract(send, boardDump, pixels, drawn) {
+export function runnerContract(send, boardDump, pixels, drawn, moveCard) {
   let watchedUntil = 0;
   let frames = 0;
   /** @type {number[]} requests waiting for the next frame */
@@ -144,6 +150,8 @@ export function runnerContract(send, boardDump, pixels, drawn) {
       } else if (m.type === toRunner.snapshot) {
         snapshots.push(m.id);
         if (!looping) sendSnapshots();  // no frames come while hidden or failed
+      } else if (m.type === toRunner.move) {
+        if (drawn) moveCard(m.card, m.x, m.y);
       }
     },
     /**
@@ -212,6 +220,10 @@ export function pageContract(post, music, gone) {
       snapshots.set(id, resolve);
       post({ type: toRunner.snapshot, id });
     }),
+    /** @param {number} card @param {number} x @param {number} y */
+    moveCard(card, x, y) {
+      post({ type: toRunner.move, card, x, y });
+    },
     // A runner's message of this half: true when it was one.
     heard(m) {
       if (m.type === toPage.state) {

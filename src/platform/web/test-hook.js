@@ -44,6 +44,8 @@ export function offerToTests() {
       stopMusic() {
         if (audio.sound) audio.sound.stop();
       },
+      /** @param {number} card @param {number} x @param {number} y */
+      moveCard: (card, x, y) => wake().then((contract) => contract.moveCard(card, x, y)),
     }),
   });
 }

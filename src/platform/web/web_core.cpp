@@ -183,3 +183,10 @@ PORUKANE_EXPORT const char* porukane_board_dump() {
     text = board().session.dump();
     return text.c_str();
 }
+
+// Card i put with its top-left corner at the board's pixels x, y, as if it had drifted there
+// (BoardSession::moveCard), for the page's test contract: a test draws a board it could not count
+// on chance for (a face-up card over the caption).
+PORUKANE_EXPORT void porukane_move_card(int card, int x, int y) {
+    board().session.moveCard(card, x, y);
+}

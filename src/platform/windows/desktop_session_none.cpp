@@ -1,12 +1,14 @@
-// Windows: nothing to turn off before SDL connects, nothing for SDL to be told; the display's
-// scale is its DPI over 96. The process is aware of each monitor's DPI (its manifest, and SDL's
-// hint), so the DPI reported is the monitor's own.
+// Windows: nothing to turn off before SDL connects, nothing for SDL to be told (a window's title
+// is one property there, in UTF-16, whole); the display's scale is its DPI over 96. The process
+// is aware of each monitor's DPI (its manifest, and SDL's hint), so the DPI reported is the
+// monitor's own.
 #include "platform/desktop_session.h"
 
 namespace porukane {
 
 void quietDesktopSession() {}
 void watchForWindowDestroyed(SDL_Window*) {}
+void titleForEveryWindowManager(SDL_Window*) {}
 bool windowDestroyedFromOutside(const SDL_Event&) {
     return false;
 }

@@ -30,7 +30,8 @@ export const motifPicture = (m) => pictureNumber(`motif-${m}`);
 // sees it and the music's state; null until the board is drawn, and until the contract, asleep in
 // play, has woken on a first call and heard from the runner), snapshot() (a promise of
 // { state, width, height, pixels }, the board state and the canvas's RGBA pixels of one frame),
-// musicStates (each state the music took) and stopMusic() (the banner's stop).
+// musicStates (each state the music took), stopMusic() (the banner's stop) and moveCard(card, x, y)
+// (a card put at the board's pixels, to drift on from there).
 export function pageBoardState() {
   const test = window.porukaneTest;
   return test ? test.boardState() : null;
@@ -66,6 +67,8 @@ export async function boardState(tab) {
 // The music's states so far, in order, and the music stopped as the banner stops it.
 export const musicStates = (tab) => tab.run(() => window.porukaneTest.musicStates.slice());
 export const stopMusic = (tab) => tab.run(() => window.porukaneTest.stopMusic());
+// Card i put with its top-left corner at the board's pixels x, y; it drifts on from there.
+export const moveCard = (tab, card, x, y) => tab.run((c, px, py) => window.porukaneTest.moveCard(c, px, py), card, x, y);
 
 // The board state and the canvas's pixels (a Buffer, RGBA) of one frame, at the size of the
 // canvas's backing store: { state, width, height, pixels }.
