@@ -1,8 +1,6 @@
 // The board as text (board_dump.h).
 #include "board/board_dump.h"
 
-#include <charconv>
-
 namespace porukane {
 
 char cardCode(const BoardWindow& form, int card) {
@@ -15,38 +13,40 @@ char cardCode(const BoardWindow& form, int card) {
 }
 
 std::string cardCodes(const BoardWindow& form) {
-    std::string codes;
-    for (int i = 0; i < kCardCount; ++i) codes += cardCode(form, i);
+    std::string codes(kCardCount, '?');
+    for (int i = 0; i < kCardCount; ++i) codes[i] = cardCode(form, i);
     return codes;
 }
 
-void appendNumber(std::string& out, std::int64_t n) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
+DumpText& DumpText::operator<<(std::string_view s) {
+    for (char c : s)
+        if (length_ < kCapacity) text_[length_++] = c;
+    return *this;
 }
 
-void appendNumbers(std::string& out, std::initializer_list<int> numbers) {
-    for (int n : numbers) {
-        out += ' ';
-        appendNumber(out, n);
-    }
+DumpText& DumpText::operator<<(std::int64_t n) {
+    char digits[20];
+    int count = 0;
+    std::uint64_t u = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    do {
+        digits[count++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n < 0) *this << '-';
+    while (count) *this << digits[--count];
+    return *this;
+}
+
+void dumpPlay(DumpText& out, const BoardWindow& form) {
+    out << "flag=" << form.flag << " sel1=" << form.sel1 << " sel2=" << form.sel2
+        << " scr=" << form.scr << " SCORE='" << form.SCORE.text << "' cards=";
+    for (int i = 0; i < kCardCount; ++i) out << cardCode(form, i);
 }
 
 std::string dumpPlay(const BoardWindow& form) {
-    std::string out = "flag=";
-    appendNumber(out, form.flag);
-    out += " sel1=";
-    appendNumber(out, form.sel1);
-    out += " sel2=";
-    appendNumber(out, form.sel2);
-    out += " scr=";
-    appendNumber(out, form.scr);
-    out += " SCORE='";
-    out += form.SCORE.text;
-    out += "' cards=";
-    out += cardCodes(form);
-    return out;
+    DumpText out;
+    dumpPlay(out, form);
+    return out.str();
 }
 
 }  // namespace porukane

@@ -3,9 +3,10 @@
 // a failing check shows what differs at a glance.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "board/board_window.h"
 
@@ -18,12 +19,25 @@ namespace porukane {
 char cardCode(const BoardWindow& form, int card);
 std::string cardCodes(const BoardWindow& form);
 
-// "flag=F sel1=A sel2=B scr=S SCORE='T' cards=CCCCCCCCCCCCCCCCCCCC"
-std::string dumpPlay(const BoardWindow& form);
+// The dumps' text, written into a buffer of its own: whole numbers and strings, with no printf,
+// no to_string and no growing string, so that the page's core carries none of that code. What
+// does not fit is left out.
+class DumpText {
+  public:
+    DumpText& operator<<(std::string_view s);
+    DumpText& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    DumpText& operator<<(std::int64_t n);
+    DumpText& operator<<(int n) { return *this << static_cast<std::int64_t>(n); }
+    std::string str() const { return {text_, length_}; }
 
-// A whole number in decimal, and several, each after a space. The dumps are made with these, not
-// printf or to_string: the page's core then carries none of the C library's formatting.
-void appendNumber(std::string& out, std::int64_t n);
-void appendNumbers(std::string& out, std::initializer_list<int> numbers);
+  private:
+    static constexpr std::size_t kCapacity = 4096;
+    char text_[kCapacity];
+    std::size_t length_ = 0;
+};
+
+// "flag=F sel1=A sel2=B scr=S SCORE='T' cards=CCCCCCCCCCCCCCCCCCCC"
+void dumpPlay(DumpText& out, const BoardWindow& form);
+std::string dumpPlay(const BoardWindow& form);
 
 }  // namespace porukane

@@ -2,8 +2,6 @@
 // ticks paced, the music held until the board shows, the board drawn as it changes.
 #include "session/board_session.h"
 
-#include <initializer_list>
-
 #include "board/board_dump.h"
 #include "board/clock_random.h"
 
@@ -11,10 +9,8 @@ namespace porukane {
 
 namespace {
 
-void putRect(std::string& out, const char* name, const TargetRect& r) {
-    out += name;
-    appendNumbers(out, {r.x, r.y, r.w, r.h});
-    out += '\n';
+void putRect(DumpText& out, const char* name, const TargetRect& r) {
+    out << name << ' ' << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
 }
 
 }  // namespace
@@ -105,34 +101,26 @@ const Frame& BoardSession::frame() {
 }
 
 std::string BoardSession::dump() const {
-    std::string out = dumpPlay(form_);
-    out += '\n';
-    out += form_.Clear.visible ? "banner=shown" : "banner=hidden";
-    out += " ticks=";
-    appendNumber(out, static_cast<std::int64_t>(ticks_));
-    out += '\n';
+    DumpText out;
+    dumpPlay(out, form_);
+    out << '\n'
+        << (form_.Clear.visible ? "banner=shown" : "banner=hidden")
+        << " ticks=" << static_cast<std::int64_t>(ticks_) << '\n';
     putRect(out, "placed", drawing_.placement().board);
     putRect(out, "label", wholePixels(elementRectPx(form_.Label)));
     putRect(out, "score-box", wholePixels(elementRectPx(form_.SCORE)));
-    out += "pictures";
+    out << "pictures";
     for (int p = 0; p < kPictureCount; ++p)
-        if (drawing_.pictureReady(static_cast<Picture>(p))) appendNumbers(out, {p});
-    out += "\n";
+        if (drawing_.pictureReady(static_cast<Picture>(p))) out << ' ' << p;
+    out << '\n';
     for (int i = 0; i < kCardCount; ++i) {
         const PictureElement& card = form_.box[i];
-        const TargetRect r = wholePixels(elementRectPx(card));
-        out += "card";
-        appendNumbers(out, {i});
-        out += " motif";
-        appendNumbers(out, {motifOf(i)});
-        out += " picture";
-        appendNumbers(out, {static_cast<int>(card.picture)});
-        out += card.visible ? " shown" : " hidden";
-        out += card.enabled ? " enabled" : " disabled";
-        appendNumbers(out, {r.x, r.y, r.w, r.h});
-        out += '\n';
+        out << "card " << i << " motif " << motifOf(i) << " picture "
+            << static_cast<int>(card.picture) << (card.visible ? " shown" : " hidden")
+            << (card.enabled ? " enabled" : " disabled");
+        putRect(out, "", wholePixels(elementRectPx(card)));
     }
-    return out;
+    return out.str();
 }
 
 }  // namespace porukane
