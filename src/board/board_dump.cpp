@@ -1,6 +1,8 @@
 // The board as text (board_dump.h).
 #include "board/board_dump.h"
 
+#include "board/decimal_text.h"
+
 namespace porukane {
 
 char cardCode(const BoardWindow& form, int card) {
@@ -25,16 +27,7 @@ DumpText& DumpText::operator<<(std::string_view s) {
 }
 
 DumpText& DumpText::operator<<(std::int64_t n) {
-    char digits[20];
-    int count = 0;
-    std::uint64_t u = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    do {
-        digits[count++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (n < 0) *this << '-';
-    while (count) *this << digits[--count];
-    return *this;
+    return *this << std::string_view(decimalText(n));
 }
 
 void dumpPlay(DumpText& out, const BoardWindow& form) {

@@ -19,8 +19,8 @@ namespace porukane {
 char cardCode(const BoardWindow& form, int card);
 std::string cardCodes(const BoardWindow& form);
 
-// The dumps' text, written into a buffer of its own: whole numbers and strings, with no printf,
-// no to_string and no growing string, so that the page's core carries none of that code. What
+// The dumps' text, written into a buffer of its own: whole numbers (decimal_text.h) and strings,
+// with no printf and no growing string, so that the page's core carries none of that code. What
 // does not fit is left out.
 class DumpText {
   public:

@@ -1,6 +1,8 @@
 // The start of play: runs once, after the window is built and before it is shown.
 #include "board/form_load.h"
 
+#include "board/decimal_text.h"
+
 namespace porukane {
 
 namespace {
@@ -21,7 +23,7 @@ void Form_Load(BoardWindow& form, Services& services) {
     }
     form.flag = 0;
     form.scr = 0;
-    form.SCORE.text = std::to_string(form.scr);
+    form.SCORE.text = decimalText(form.scr);
 }
 
 }  // namespace porukane

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "board/decimal_text.h"
+
 namespace porukane {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr std::int64_t kPairPoints = 10;
 constexpr std::int64_t kMissPenalty = 5;
 
 void showScore(BoardWindow& form) {
-    form.SCORE.text = std::to_string(form.scr);
+    form.SCORE.text = decimalText(form.scr);
 }
 
 void turnFaceUp(BoardWindow& form, int card) {
