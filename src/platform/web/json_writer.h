@@ -1,5 +1,5 @@
-// A small JSON writer for the page's core: enough for its constants and the board state for
-// tests, whose numbers are all whole and whose strings need no escaping.
+// A small JSON writer for the page's constants (page_constants.cpp), whose numbers are all whole
+// and whose strings need no escaping.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "drawing/board_drawing.h"
+#include "board/decimal_text.h"
 
 namespace porukane {
 
@@ -17,23 +17,7 @@ class JsonWriter {
         while (*s && length_ + 1 < sizeof text_) text_[length_++] = *s++;
         text_[length_] = 0;
     }
-    void number(std::int64_t v) {
-        char digits[24];
-        int n = 0;
-        const bool negative = v < 0;
-        std::uint64_t u =
-            negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-        do {
-            digits[n++] = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u);
-        if (negative) digits[n++] = '-';
-        char out[24];
-        for (int k = 0; k < n; ++k) out[k] = digits[n - 1 - k];
-        out[n] = 0;
-        raw(out);
-    }
-    void boolean(bool b) { raw(b ? "true" : "false"); }
+    void number(std::int64_t v) { raw(decimalText(v).c_str()); }
     // A string of plain characters: letters, digits, spaces, dots, dashes, nothing to escape.
     void string(const char* s) {
         raw("\"");
@@ -78,22 +62,6 @@ class JsonWriter {
         }
         field("size");
         number(N);
-        raw("}");
-    }
-    // "x":..,"y":..,"w":..,"h":.. of a rectangle of whole pixels.
-    void rectFields(const TargetRect& r) {
-        field("x");
-        number(r.x);
-        field("y");
-        number(r.y);
-        field("w");
-        number(r.w);
-        field("h");
-        number(r.h);
-    }
-    void rect(const TargetRect& r) {
-        raw("{");
-        rectFields(r);
         raw("}");
     }
     void clear() {

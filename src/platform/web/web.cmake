@@ -29,6 +29,7 @@ target_link_options(porukane_web PRIVATE -Oz -flto
 add_executable(porukane_web_constants platform/web/page_constants.cpp)
 target_compile_options(porukane_web_constants PRIVATE ${core_options})
 target_include_directories(porukane_web_constants PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(porukane_web_constants PRIVATE porukane_core)
 set_target_properties(porukane_web_constants PROPERTIES OUTPUT_NAME page-constants SUFFIX .wasm
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(porukane_web_constants PRIVATE -Oz -sSTANDALONE_WASM --no-entry -sFILESYSTEM=0)
