@@ -12,8 +12,19 @@
 //   board_reader banner SHOT             succeeds when the banner shows
 //   board_reader texts SHOT FACE...      prints the score shown and the face it is drawn in, and
 //                                        succeeds when "SCORE" and the score match that face
-// SHOT is a PNG of the window's client area (ImageMagick's import), at the laid-out size or at any
-// other: the board is then looked for as the game draws it in a window of that size, scaled
+//   board_reader look SHOT [face X Y R | card X Y R]...
+//                                        one look at the board, as a player takes it in: a line
+//                                        for each question in turn, then every whole card back
+//                                        in sight, "back x y" (its centre). "face X Y R" is
+//                                        motif's question: "face motif x y", or "face none".
+//                                        "card X Y R": the card back whose centre was (X, Y),
+//                                        followed to where it lies now within R px, whole or
+//                                        partly covered: "card x y whole|part", or "card X Y
+//                                        none" where no back lies there in sight (covered
+//                                        whole); a back is given to one question only, the
+//                                        one it lies nearest.
+// SHOT is a PNG or BMP of the window's client area (ImageMagick's import), at the laid-out size or
+// at any other: the board is then looked for as the game draws it in a window of that size, scaled
 // uniformly and centred, the pictures drawn from the game's set for that scale and the texts in
 // the scaled face.
 #include <SDL.h>
@@ -208,44 +219,223 @@ int backs(const SDL_Surface* shot) {
     return 0;
 }
 
-int motif(const SDL_Surface* shot, int cx, int cy, int r) {
-    const Surface back = reference(Picture::CardBack);
-    const int x0 = cx - back->w / 2, y0 = cy - back->h / 2;
+// A picture's pixels that the game draws (not its transparent ones), every `step` pixels across
+// and down, in the order a match tries them.
+struct Samples {
+    struct Point {
+        int u, v;
+        Uint8 rgb[3];
+    };
+    std::vector<Point> points;
+    int w = 0, h = 0;
+};
+
+Samples samplesOf(const SDL_Surface* picture, int step) {
+    Samples s;
+    s.w = picture->w;
+    s.h = picture->h;
+    for (int v = 0; v < picture->h; v += step)
+        for (int u = 0; u < picture->w; u += step) {
+            if (transparent(picture, u, v)) continue;
+            const Uint8* p = pixel(picture, u, v);
+            s.points.push_back({u, v, {p[0], p[1], p[2]}});
+        }
+    return s;
+}
+
+// How many of the samples the shot shows with the picture's top-left corner at (x, y), the whole
+// picture in the shot; -1 as soon as fewer than `need` can match.
+int matching(const SDL_Surface* shot, const Samples& s, int x, int y, int need, int tolerance = 8) {
+    if (x < 0 || y < 0 || x + s.w > shot->w || y + s.h > shot->h) return -1;
+    int same = 0, left = int(s.points.size());
+    for (const Samples::Point& p : s.points) {
+        if (near(pixel(shot, x + p.u, y + p.v), p.rgb, tolerance)) ++same;
+        --left;
+        if (same + left < need) return -1;
+    }
+    return same;
+}
+
+bool shareAtLeast(const SDL_Surface* shot, const Samples& s, int x, int y, double share) {
+    const int need = int(std::ceil(share * double(s.points.size())));
+    return !s.points.empty() && matching(shot, s, x, y, need) >= 0;
+}
+
+// A motif as the shot shows it, sampled coarse to fine.
+struct MotifLook {
+    int motif;
+    int w, h;
+    Samples coarse, middle, fine;
+};
+
+std::vector<MotifLook> motifLooks() {
+    std::vector<MotifLook> looks;
+    for (int m = 0; m < kMotifCount; ++m) {
+        const Surface picture = reference(static_cast<Picture>(int(Picture::Stocking) + m));
+        looks.push_back({m, picture->w, picture->h, samplesOf(picture.get(), 27),
+                         samplesOf(picture.get(), 9), samplesOf(picture.get(), 2)});
+    }
+    return looks;
+}
+
+struct Found {
+    int motif = -1;
+    int x = 0, y = 0;  // the centre of its picture
+};
+
+// The motif face up nearest the card whose centre was (cx, cy), its picture's corner within r px.
+Found faceNear(const SDL_Surface* shot, const std::vector<MotifLook>& looks, int backW, int backH,
+               int cx, int cy, int r) {
+    const int x0 = cx - backW / 2, y0 = cy - backH / 2;
     // The nearest match: another card face up close by must not be taken for this one. A card
     // that drifted under another may show only part of its motif: most of it is enough, the five
     // motifs differ in every colour.
-    int found = -1, nearest = 0, foundX = 0, foundY = 0, foundW = 0, foundH = 0;
-    for (int m = 0; m < kMotifCount; ++m) {
-        const Surface picture = reference(static_cast<Picture>(int(Picture::Stocking) + m));
+    Found found;
+    int nearest = 0;
+    for (const MotifLook& look : looks) {
         // Only places where the whole picture lies in the shot can match: R may reach past them.
-        const int yFrom = std::max(y0 - r, 0), yTo = std::min(y0 + r, shot->h - picture->h);
-        const int xFrom = std::max(x0 - r, 0), xTo = std::min(x0 + r, shot->w - picture->w);
+        const int yFrom = std::max(y0 - r, 0), yTo = std::min(y0 + r, shot->h - look.h);
+        const int xFrom = std::max(x0 - r, 0), xTo = std::min(x0 + r, shot->w - look.w);
         for (int y = yFrom; y <= yTo; ++y)
             for (int x = xFrom; x <= xTo; ++x) {
                 const int d = (x - x0) * (x - x0) + (y - y0) * (y - y0);
-                if (found >= 0 && d >= nearest) continue;
-                // A sparse look first: most places miss at once (a screenshot at 150 % has
-                // twice the places and twice the samples of one at the laid-out size).
-                if (matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 27) >=
-                        0.4 &&
-                    matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 9) >= 0.6 &&
-                    matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 2) >= 0.6) {
-                    found = m;
+                if (found.motif >= 0 && d >= nearest) continue;
+                // A sparse look first: most places miss at once.
+                if (shareAtLeast(shot, look.coarse, x, y, 0.4) &&
+                    shareAtLeast(shot, look.middle, x, y, 0.6) &&
+                    shareAtLeast(shot, look.fine, x, y, 0.6)) {
+                    found = {look.motif, x + look.w / 2, y + look.h / 2};
                     nearest = d;
-                    foundX = x;
-                    foundY = y;
-                    foundW = picture->w;
-                    foundH = picture->h;
                 }
             }
     }
-    if (found >= 0) {
+    return found;
+}
+
+int motif(const SDL_Surface* shot, int cx, int cy, int r) {
+    const Surface back = reference(Picture::CardBack);
+    const Found found = faceNear(shot, motifLooks(), back->w, back->h, cx, cy, r);
+    if (found.motif >= 0) {
         // The centre of the picture: a card showing the star shrinks to the star's 100 x 100 px.
-        std::printf("%d %d %d\n", found, foundX + foundW / 2, foundY + foundH / 2);
+        std::printf("%d %d %d\n", found.motif, found.x, found.y);
         return 0;
     }
     std::fprintf(stderr, "board_reader: no motif face up near %d %d\n", cx, cy);
     return 1;
+}
+
+// The card back as the shot shows it: whole (every sample, coarse then fine, within the JPEG's
+// few levels) or partly covered (a good share of a middle grid, the best place near).
+struct BackLook {
+    int w, h;
+    Samples coarse, middle, fine;
+};
+
+BackLook backLook() {
+    const Surface back = reference(Picture::CardBack);
+    return {back->w, back->h, samplesOf(back.get(), 37), samplesOf(back.get(), scaled(25)),
+            samplesOf(back.get(), 3)};
+}
+
+bool wholeBackAt(const SDL_Surface* shot, const BackLook& back, int x, int y) {
+    return matching(shot, back.coarse, x, y, int(back.coarse.points.size()), 6) >= 0 &&
+           matching(shot, back.fine, x, y, int(back.fine.points.size()), 6) >= 0;
+}
+
+std::vector<SDL_Point> wholeBacks(const SDL_Surface* shot, const BackLook& back) {
+    std::vector<SDL_Point> found;
+    for (int y = 0; y + back.h <= shot->h; ++y)
+        for (int x = 0; x + back.w <= shot->w; ++x) {
+            if (!wholeBackAt(shot, back, x, y)) continue;
+            bool known = false;
+            for (const SDL_Point& p : found)
+                known |= std::abs(p.x - x - back.w / 2) <= 2 && std::abs(p.y - y - back.h / 2) <= 2;
+            if (!known) found.push_back({x + back.w / 2, y + back.h / 2});
+        }
+    return found;
+}
+
+// Where the card back centred at (cx, cy) lies now within r px: the place within reach that shows
+// most of the back (a third at least: the rest may be under other cards), the nearest of equals.
+struct Followed {
+    SDL_Point at;
+    int share = -1;  // of the middle grid's samples; -1 when no back lies within reach
+    bool whole = false;
+};
+
+Followed followBack(const SDL_Surface* shot, const BackLook& back, int cx, int cy, int r) {
+    const int x0 = cx - back.w / 2, y0 = cy - back.h / 2;
+    const int third = int(back.middle.points.size()) / 3;
+    Followed best{{cx, cy}};
+    int bestD = 0;
+    for (int y = y0 - r; y <= y0 + r; ++y)
+        for (int x = x0 - r; x <= x0 + r; ++x) {
+            const int need = std::max(third, best.share);
+            const int same = matching(shot, back.middle, x, y, need);
+            if (same < 0) continue;
+            const int d = (x - x0) * (x - x0) + (y - y0) * (y - y0);
+            if (same == best.share && d >= bestD) continue;
+            best = {{x + back.w / 2, y + back.h / 2}, same, false};
+            bestD = d;
+        }
+    if (best.share >= 0)
+        best.whole = wholeBackAt(shot, back, best.at.x - back.w / 2, best.at.y - back.h / 2);
+    return best;
+}
+
+int look(const SDL_Surface* shot, int argc, char** argv) {
+    const BackLook back = backLook();
+    std::vector<MotifLook> looks;
+    struct Card {
+        int x, y;
+        Followed now;
+    };
+    std::vector<Card> cards;
+    std::vector<std::string> lines;
+    std::vector<int> cardLine;  // the line of each card question
+    for (int i = 0; i < argc; i += 4) {
+        if (i + 3 >= argc) return 2;
+        const std::string what = argv[i];
+        const int x = std::atoi(argv[i + 1]), y = std::atoi(argv[i + 2]),
+                  r = std::atoi(argv[i + 3]);
+        if (what == "face") {
+            if (looks.empty()) looks = motifLooks();
+            const Found f = faceNear(shot, looks, back.w, back.h, x, y, r);
+            lines.push_back(f.motif < 0 ? "face none"
+                                        : "face " + std::to_string(f.motif) + " " +
+                                              std::to_string(f.x) + " " + std::to_string(f.y));
+        } else if (what == "card") {
+            cards.push_back({x, y, followBack(shot, back, x, y, r)});
+            cardLine.push_back(int(lines.size()));
+            lines.emplace_back();
+        } else {
+            return 2;
+        }
+    }
+    // One back, one card: where two questions found the same back, the one that was nearest to
+    // it keeps it; the other's card is out of sight (under it, or elsewhere).
+    const auto distance2 = [](const Card& c) {
+        return (c.now.at.x - c.x) * (c.now.at.x - c.x) + (c.now.at.y - c.y) * (c.now.at.y - c.y);
+    };
+    for (Card& a : cards)
+        for (Card& b : cards) {
+            if (&a == &b || a.now.share < 0 || b.now.share < 0) continue;
+            if (std::abs(a.now.at.x - b.now.at.x) > scaled(10) ||
+                std::abs(a.now.at.y - b.now.at.y) > scaled(10))
+                continue;
+            Card& loser = distance2(a) <= distance2(b) ? b : a;
+            loser.now = {{loser.x, loser.y}};
+        }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const Followed& f = cards[i].now;
+        lines[cardLine[i]] = "card " + std::to_string(f.at.x) + " " + std::to_string(f.at.y) +
+                             (f.share < 0 ? " none"
+                              : f.whole   ? " whole"
+                                          : " part");
+    }
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    for (const SDL_Point& p : wholeBacks(shot, back)) std::printf("back %d %d\n", p.x, p.y);
+    return 0;
 }
 
 int banner(const SDL_Surface* shot) {
@@ -333,7 +523,7 @@ int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
 int main(int argc, char** argv) {
     using namespace porukane;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: board_reader board|denser|backs|motif|texts SHOT ...\n");
+        std::fprintf(stderr, "usage: board_reader board|denser|backs|motif|texts|look SHOT ...\n");
         return 2;
     }
     const Surface shot = loadShot(argv[2]);
@@ -345,6 +535,7 @@ int main(int argc, char** argv) {
     if (mode == "motif" && argc == 6)
         return motif(shot.get(), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (mode == "texts" && argc >= 4) return texts(shot.get(), {argv + 3, argv + argc});
+    if (mode == "look") return look(shot.get(), argc - 3, argv + 3);
     std::fprintf(stderr, "board_reader: unknown command %s\n", argv[1]);
     return 2;
 }

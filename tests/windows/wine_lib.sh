@@ -58,7 +58,7 @@ other_windows() {
 }
 
 # shoot NAME: a screenshot of the client area, $work/NAME.png.
-shoot() { /usr/bin/import -window "$wid" "$work/$1.png"; }
+shoot() { /usr/bin/import -window "$wid" "$work/$1.bmp"; }
 
 # shoot_until NAME CHECK: screenshots NAME.png until board_reader's CHECK (board, banner) holds
 # in it, for up to 5 s; then says what it read.
@@ -66,10 +66,10 @@ shoot_until() {
   for _ in $(seq 20); do
     shoot "$1"
     # shellcheck disable=SC2154 # reader: the board reader the sourcing test was given
-    "$reader" "$2" "$work/$1.png" >/dev/null && break
+    "$reader" "$2" "$work/$1.bmp" >/dev/null && break
     sleep 0.25
   done
-  "$reader" "$2" "$work/$1.png"
+  "$reader" "$2" "$work/$1.bmp"
 }
 
 # wine_heard_tune WAV: the tune reached the device: PlaySoundA was given the file's bytes to loop
