@@ -147,51 +147,72 @@ look_around() {
   done
 }
 
-# clear_of X Y KEEP PICK...: whether (X, Y) lies KEEP px or more, across or down, from the centre
-# of each face-up pick named. A face-up card takes clicks all over its 150 px rectangle, its
-# transparent parts too, so a card back seen through them is not clickable; KEEP holds what the
-# pick may drift towards the point between the look and the click.
-clear_of() {
-  local x=$1 y=$2 keep=$3 pick xvar yvar
+# spot BX BY APART PICK...: where to click the whole card back centred at (BX, BY), in $x $y: its
+# centre, or a point a little off it, that lies well outside the rectangle of each face-up pick
+# named. A face-up card takes clicks all over its rectangle (150 px, the star's 100 px), its
+# transparent parts too, so a card back seen through them is not clickable there; the margin
+# holds what a pick may drift towards the point between the look and the click, and the point
+# stays far enough inside the card clicked for its own drift. With APART, the card's centre also
+# keeps APART px, across or down, from each pick's centre. Status 1 where there is no such point.
+spot() {
+  local bx=$1 by=$2 apart=$3 pick xvar yvar o off margin
   shift 3
+  o=$(px 25) margin=$(px 60)
   for pick in "$@"; do
     xvar=${pick}_x yvar=${pick}_y
-    [ $(((x - ${!xvar}) ** 2 < keep ** 2 && (y - ${!yvar}) ** 2 < keep ** 2)) -eq 0 ] || return 1
+    [ $(((bx - ${!xvar}) ** 2 < apart ** 2 && (by - ${!yvar}) ** 2 < apart ** 2)) -eq 0 ] || return 1
   done
+  for off in "0 0" "$o 0" "-$o 0" "0 $o" "0 -$o" "$o $o" "$o -$o" "-$o $o" "-$o -$o"; do
+    local ox oy clear=1 half dx dy
+    read -r ox oy <<<"$off"
+    for pick in "$@"; do
+      xvar=${pick}_x yvar=${pick}_y
+      half=$(px 75)
+      [ "${!pick}" != 4 ] || half=$(px 50)
+      dx=$((bx + ox - ${!xvar})) dy=$((by + oy - ${!yvar}))
+      [ $((dx < 0 ? -dx : dx)) -ge $((half + margin)) ] || [ $((dy < 0 ? -dy : dy)) -ge $((half + margin)) ] \
+        || clear=
+    done
+    if [ -n "$clear" ]; then
+      x=$((bx + ox)) y=$((by + oy))
+      return 0
+    fi
+  done
+  return 1
 }
-# keep_for TRY PICK...: the KEEP of clear_of for a click that turns a card while the picks named
+# apart_for TRY PICK...: the APART of spot for a click that turns a card while the picks named
 # are face up. For a settling click (both picks named) the card clicked keeps out of the picks'
 # whole rectangles, as picks that turn face down again would cover its motif; late in a game the
 # few cards left may all lie near the picks, so after 20 looks only the click point keeps clear.
-keep_for() {
+apart_for() {
   local try=$1
   shift
-  if [ $# -eq 2 ] && [ "$try" -le 20 ]; then px 175; else px 115; fi
+  if [ $# -eq 2 ] && [ "$try" -le 20 ]; then px 175; else echo 0; fi
 }
 
 # A card to click, from the last look, in $x $y; status 1 when there is none. Where a remembered
-# card is meant (aim_at I), it must show whole and clear of the picks; any other card (aim_unknown)
-# is a whole card back clear of the picks that lies farthest from every remembered card.
+# card is meant (aim_at I), it must show whole with a spot to click; any other card (aim_unknown)
+# is a whole card back with a spot to click that lies farthest from every remembered card.
 aim_at() {
-  local i=$1 keep=$2
+  local i=$1 apart=$2
   shift 2
-  [ "${mem_whole[i]}" = 1 ] && clear_of "${mem_x[i]}" "${mem_y[i]}" "$keep" "$@" || return 1
-  x=${mem_x[i]} y=${mem_y[i]}
+  [ "${mem_whole[i]}" = 1 ] && spot "${mem_x[i]}" "${mem_y[i]}" "$apart" "$@"
 }
 aim_unknown() {
-  local keep=$1 j i best=-1 far
+  local apart=$1 j i best=-1 far bx by
   shift
   for j in "${!back_x[@]}"; do
-    clear_of "${back_x[j]}" "${back_y[j]}" "$keep" "$@" || continue
+    spot "${back_x[j]}" "${back_y[j]}" "$apart" "$@" || continue
     far=100000000
     for i in "${!mem_m[@]}"; do
       local d=$(((back_x[j] - mem_x[i]) ** 2 + (back_y[j] - mem_y[i]) ** 2))
       [ "$d" -ge "$far" ] || far=$d
     done
     [ "$far" -gt "$best" ] || continue
-    best=$far x=${back_x[j]} y=${back_y[j]}
+    best=$far bx=$x by=$y
   done
-  [ "$best" -ge 0 ]
+  [ "$best" -ge 0 ] || return 1
+  x=$bx y=$by
 }
 # remembered MOTIF: the index of a remembered card with MOTIF (the one a look showed whole first).
 remembered() {
@@ -258,25 +279,25 @@ turned() {
 # others or near the picks, or "-" for a card not seen yet. The card's entry in memory, if it
 # had one, is forgotten: it is face up now.
 pick() {
-  local name=$1 target=$2 try keep i
+  local name=$1 target=$2 try apart i
   shift 2
   for try in $(seq 40); do
     look_around "$@"
-    keep=$(keep_for "$try" "$@")
+    apart=$(apart_for "$try" "$@")
     # A remembered card is waited for a few looks, then any other will do.
     if [ "$target" != - ] && [ "$try" -le 8 ]; then
-      if ! aim_at "$target" "$keep" "$@"; then
+      if ! aim_at "$target" "$apart" "$@"; then
         sleep 0.2
         continue
       fi
-    elif ! aim_unknown "$keep" "$@"; then
+    elif ! aim_unknown "$apart" "$@"; then
       sleep 0.3
       continue
     fi
     click "$x" "$y"
     # The card clicked is no longer face down where it was remembered.
     for i in "${!mem_m[@]}"; do
-      if [ $(((mem_x[i] - x) ** 2 + (mem_y[i] - y) ** 2 < $(px 30) ** 2)) -eq 1 ]; then
+      if [ $(((mem_x[i] - x) ** 2 + (mem_y[i] - y) ** 2 < $(px 45) ** 2)) -eq 1 ]; then
         forget "$i"
         break
       fi
