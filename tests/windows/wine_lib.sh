@@ -13,21 +13,40 @@ wine_prepare() {
   [ -n "$game_dir" ] || fail "the zip holds no porukane-* folder"
 }
 
-# wine_new_prefix: wine_prepare without the zip.
+# wine_new_prefix: wine_prepare without the zip. Where PORUKANE_WINE_PREFIX names a prefix that
+# wine_prefix.sh made for this user, a copy of it is taken (a fraction of a second); otherwise
+# wineboot makes one (about 8 s).
 wine_new_prefix() {
   work=$(mktemp -d)
   # PORUKANE_KEEP_WORK=1 keeps the folder (screenshots, logs) for a look after a failure.
   trap 'stop_game; WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; [ -n "${PORUKANE_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-  export HOME=$work/home WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-  # No Mono or Gecko: the game needs neither, and nothing may be fetched.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
-  mkdir -p "$HOME"
+  wine_env "$work"
   cat >"$HOME/.asoundrc" <<ASOUNDRC
 pcm.!default { type file slave.pcm "null" file "$work/audio.raw" format "raw" }
 pcm.null { type null }
 ASOUNDRC
-  wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -3 "$work/wineboot.log")"
+  local made=${PORUKANE_WINE_PREFIX:-}
+  if [ -n "$made" ] && [ -d "$made/prefix/drive_c/users/${USER:-$(id -un)}" ]; then
+    cp -a "$made/prefix" "$WINEPREFIX"
+    # The user's folders (Desktop, Documents...) lead to the HOME they were made in: to this one.
+    find "$WINEPREFIX/drive_c/users" -type l -lname "$made/home*" -exec ln -sfn "$HOME" {} \;
+  else
+    wine_boot
+  fi
+}
+
+# wine_env DIR: Wine's environment for a prefix DIR/prefix and a HOME DIR/home, made empty.
+wine_env() {
+  export HOME=$1/home WINEPREFIX=$1/prefix WINEARCH=win64 WINEDEBUG=-all
+  # No Mono or Gecko: the game needs neither, and nothing may be fetched.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
+  mkdir -p "$HOME"
+}
+
+# wine_boot: a new prefix in WINEPREFIX, Wine ended once it is written.
+wine_boot() {
+  wineboot -i >"$HOME/../wineboot.log" 2>&1 || fail "wineboot: $(tail -3 "$HOME/../wineboot.log")"
   wineserver -w
 }
 

@@ -329,7 +329,7 @@ pick first -
 first=$motif first_x=$x first_y=$y
 while [ "$pairs" -lt 10 ]; do
   settle=$((settle + 1))
-  [ "$settle" -le 40 ] || fail "the board is not clear after 40 settling clicks ($pairs pairs, $misses misses)"
+  [ "$settle" -le 30 ] || fail "the board is not clear after 30 settling clicks ($pairs pairs, $misses misses)"
   # The second pick: the first's partner where it is remembered.
   target=$(remembered "$first") || target=-
   pick "second-$settle" "$target" first
