@@ -193,49 +193,26 @@ int denser(const SDL_Surface* shot) {
     return showDense * 100 >= long(w) * h && showDense >= 3 * showStretched ? 0 : 1;
 }
 
-int backs(const SDL_Surface* shot) {
-    const Surface back = reference(Picture::CardBack);
-    const int kCorner = scaled(24);
-    const int w = back->w, h = back->h;
-    const int corners[4][2] = {
-        {0, 0}, {w - kCorner, 0}, {0, h - kCorner}, {w - kCorner, h - kCorner}};
-    std::vector<SDL_Point> found;
-    for (int y = -h; y < shot->h; ++y)
-        for (int x = -w; x < shot->w; ++x) {
-            bool seen = false;
-            for (const auto& c : corners)
-                if (matchShare(shot, back.get(), x, y, c[0], c[1], kCorner, kCorner, 12) == 1 &&
-                    matchShare(shot, back.get(), x, y, c[0], c[1], kCorner, kCorner, 2) >= 0.98) {
-                    seen = true;
-                    break;
-                }
-            if (!seen) continue;
-            bool known = false;
-            for (const SDL_Point& p : found)
-                known |= std::abs(p.x - x) <= 2 && std::abs(p.y - y) <= 2;
-            if (!known) found.push_back({x, y});
-        }
-    std::printf("%zu\n", found.size());
-    return 0;
-}
-
 // A picture's pixels that the game draws (not its transparent ones), every `step` pixels across
-// and down, in the order a match tries them.
+// and down within a rectangle of it (by default the whole picture), in the order a match tries
+// them.
 struct Samples {
     struct Point {
         int u, v;
         Uint8 rgb[3];
     };
     std::vector<Point> points;
-    int w = 0, h = 0;
+    SDL_Rect within{};
+    int w = 0, h = 0;  // the picture's size
 };
 
-Samples samplesOf(const SDL_Surface* picture, int step) {
+Samples samplesOf(const SDL_Surface* picture, int step, SDL_Rect within = {}) {
     Samples s;
     s.w = picture->w;
     s.h = picture->h;
-    for (int v = 0; v < picture->h; v += step)
-        for (int u = 0; u < picture->w; u += step) {
+    s.within = within.w > 0 ? within : SDL_Rect{0, 0, picture->w, picture->h};
+    for (int v = s.within.y; v < s.within.y + s.within.h; v += step)
+        for (int u = s.within.x; u < s.within.x + s.within.w; u += step) {
             if (transparent(picture, u, v)) continue;
             const Uint8* p = pixel(picture, u, v);
             s.points.push_back({u, v, {p[0], p[1], p[2]}});
@@ -310,6 +287,38 @@ Found faceNear(const SDL_Surface* shot, const std::vector<MotifLook>& looks, int
             }
     }
     return found;
+}
+
+int backs(const SDL_Surface* shot) {
+    const Surface back = reference(Picture::CardBack);
+    const int kCorner = scaled(24);
+    const int w = back->w, h = back->h;
+    // Each corner sampled sparsely (every sample must match) and densely (almost every one).
+    std::vector<std::pair<Samples, Samples>> corners;
+    for (const SDL_Point c : {SDL_Point{0, 0}, SDL_Point{w - kCorner, 0}, SDL_Point{0, h - kCorner},
+                              SDL_Point{w - kCorner, h - kCorner}}) {
+        const SDL_Rect r{c.x, c.y, kCorner, kCorner};
+        corners.emplace_back(samplesOf(back.get(), 12, r), samplesOf(back.get(), 2, r));
+    }
+    std::vector<SDL_Point> found;
+    for (int y = -h; y < shot->h; ++y)
+        for (int x = -w; x < shot->w; ++x) {
+            bool seen = false;
+            for (const auto& [sparse, dense] : corners)
+                if (matching(shot, sparse, x, y, int(sparse.points.size())) >= 0 &&
+                    matching(shot, dense, x, y,
+                             int(std::ceil(0.98 * double(dense.points.size())))) >= 0) {
+                    seen = true;
+                    break;
+                }
+            if (!seen) continue;
+            bool known = false;
+            for (const SDL_Point& p : found)
+                known |= std::abs(p.x - x) <= 2 && std::abs(p.y - y) <= 2;
+            if (!known) found.push_back({x, y});
+        }
+    std::printf("%zu\n", found.size());
+    return 0;
 }
 
 int motif(const SDL_Surface* shot, int cx, int cy, int r) {

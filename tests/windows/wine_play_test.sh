@@ -76,7 +76,8 @@ take_look() {
   shot=look-$((looks % 12))
   echo "look $looks ($shot.bmp) at $EPOCHREALTIME" >>"$work/clicks.log"
   shoot "$shot"
-  mapfile -t seen < <("$reader" look "$work/$shot.bmp" "$@")
+  "$reader" look "$work/$shot.bmp" "$@" >"$work/look.txt" || fail_kept "the board reader cannot read $shot.bmp"
+  mapfile -t seen <"$work/look.txt"
 }
 
 # What a player remembers: the cards seen face up that turned face down again, each its motif
