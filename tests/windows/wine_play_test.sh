@@ -148,8 +148,8 @@ look_around() {
   done
 }
 
-# spot BX BY APART PICK...: where to click the whole card back centred at (BX, BY), in $x $y: its
-# centre, or a point a little off it, that lies well outside the rectangle of each face-up pick
+# spot BX BY APART PICK...: where to click the whole card back centred at (BX, BY), in $x $y (and
+# the card's centre in $aim_x $aim_y): its centre, or a point a little off it, that lies well outside the rectangle of each face-up pick
 # named. A face-up card takes clicks all over its rectangle (150 px, the star's 100 px), its
 # transparent parts too, so a card back seen through them is not clickable there; the margin
 # holds what a pick may drift towards the point between the look and the click, and the point
@@ -175,7 +175,7 @@ spot() {
         || clear=
     done
     if [ -n "$clear" ]; then
-      x=$((bx + ox)) y=$((by + oy))
+      x=$((bx + ox)) y=$((by + oy)) aim_x=$bx aim_y=$by
       return 0
     fi
   done
@@ -210,10 +210,10 @@ aim_unknown() {
       [ "$d" -ge "$far" ] || far=$d
     done
     [ "$far" -gt "$best" ] || continue
-    best=$far bx=$x by=$y
+    best=$far bx=${back_x[j]} by=${back_y[j]}
   done
   [ "$best" -ge 0 ] || return 1
-  x=$bx y=$by
+  spot "$bx" "$by" "$apart" "$@"
 }
 # remembered MOTIF: the index of a remembered card with MOTIF (the one a look showed whole first).
 remembered() {
@@ -291,18 +291,26 @@ pick() {
         sleep 0.2
         continue
       fi
-    elif ! aim_unknown "$apart" "$@"; then
-      sleep 0.3
-      continue
+    else
+      target=-
+      if ! aim_unknown "$apart" "$@"; then
+        sleep 0.3
+        continue
+      fi
     fi
     click "$x" "$y"
-    # The card clicked is no longer face down where it was remembered.
-    for i in "${!mem_m[@]}"; do
-      if [ $(((mem_x[i] - x) ** 2 + (mem_y[i] - y) ** 2 < $(px 45) ** 2)) -eq 1 ]; then
-        forget "$i"
-        break
-      fi
-    done
+    # The card clicked is no longer face down where it was remembered: the card aimed at, or the
+    # remembered card that lay just where the card clicked lay (cards close by are other cards:
+    # late in a game they huddle together).
+    if [ "$target" = - ]; then
+      local best=-1 bestd=$(($(px 20) ** 2)) d
+      for i in "${!mem_m[@]}"; do
+        d=$(((mem_x[i] - aim_x) ** 2 + (mem_y[i] - aim_y) ** 2))
+        if [ "$d" -lt "$bestd" ]; then best=$i bestd=$d; fi
+      done
+      target=$best
+    fi
+    [ "$target" -lt 0 ] || forget "$target"
     turned "$name" "$@"
     return 0
   done
