@@ -12,7 +12,7 @@
 //   board_reader banner SHOT             succeeds when the banner shows
 //   board_reader texts SHOT FACE...      prints the score shown and the face it is drawn in, and
 //                                        succeeds when "SCORE" and the score match that face
-//   board_reader look SHOT [face X Y R | card X Y R]...
+//   board_reader look SHOT [face X Y R | card X Y R | open]...
 //                                        one look at the board, as a player takes it in: a line
 //                                        for each question in turn, then every whole card back
 //                                        in sight, "back x y" (its centre). "face X Y R" is
@@ -22,7 +22,9 @@
 //                                        partly covered: "card x y whole|part", or "card X Y
 //                                        none" where no back lies there in sight (covered
 //                                        whole); a back is given to one question only, the
-//                                        one it lies nearest.
+//                                        one it lies nearest. With "open", last, every card
+//                                        back in sight, whole or partly covered, with a point
+//                                        of it on top: "open x y px py" (centre, point).
 // SHOT is a PNG or BMP of the window's client area (ImageMagick's import), at the laid-out size or
 // at any other: the board is then looked for as the game draws it in a window of that size, scaled
 // uniformly and centred, the pictures drawn from the game's set for that scale and the texts in
@@ -279,8 +281,8 @@ Found faceNear(const SDL_Surface* shot, const std::vector<MotifLook>& looks, int
                 if (found.motif >= 0 && d >= nearest) continue;
                 // A sparse look first: most places miss at once.
                 if (shareAtLeast(shot, look.coarse, x, y, 0.4) &&
-                    shareAtLeast(shot, look.middle, x, y, 0.6) &&
-                    shareAtLeast(shot, look.fine, x, y, 0.6)) {
+                    shareAtLeast(shot, look.middle, x, y, 0.4) &&
+                    shareAtLeast(shot, look.fine, x, y, 0.4)) {
                     found = {look.motif, x + look.w / 2, y + look.h / 2};
                     nearest = d;
                 }
@@ -338,12 +340,16 @@ int motif(const SDL_Surface* shot, int cx, int cy, int r) {
 struct BackLook {
     int w, h;
     Samples coarse, middle, fine;
+    Surface picture;
+    const Uint8* rgb(int u, int v) const { return pixel(picture.get(), u, v); }
 };
 
 BackLook backLook() {
-    const Surface back = reference(Picture::CardBack);
-    return {back->w, back->h, samplesOf(back.get(), 37), samplesOf(back.get(), scaled(25)),
-            samplesOf(back.get(), 3)};
+    Surface back = reference(Picture::CardBack);
+    const int w = back->w, h = back->h;
+    Samples coarse = samplesOf(back.get(), 37), middle = samplesOf(back.get(), scaled(25)),
+            fine = samplesOf(back.get(), 3);
+    return {w, h, std::move(coarse), std::move(middle), std::move(fine), std::move(back)};
 }
 
 bool wholeBackAt(const SDL_Surface* shot, const BackLook& back, int x, int y) {
@@ -392,6 +398,69 @@ Followed followBack(const SDL_Surface* shot, const BackLook& back, int cx, int c
     return best;
 }
 
+// The card backs in sight, whole or partly covered (a third of the middle grid at least, the best
+// place of each), each with a point of it that is on top: the back shows all round it (every
+// third pixel of a square of 40 laid-out px) and it lies 25 px or more inside the card; of those,
+// the point farthest outside the face-up cards' rectangles given (a back seen through a face-up
+// card's transparent parts is not on top), the nearest the card's centre of equals. Cards a
+// little apart may be one: the better seen is kept.
+std::vector<std::pair<SDL_Point, SDL_Point>> openBacks(const SDL_Surface* shot,
+                                                       const BackLook& back,
+                                                       const std::vector<SDL_Rect>& faceUp) {
+    const int third = int(back.middle.points.size()) / 3;
+    struct Seen {
+        SDL_Point at;
+        int share;
+    };
+    std::vector<Seen> seen;
+    for (int y = 0; y + back.h <= shot->h; ++y)
+        for (int x = 0; x + back.w <= shot->w; ++x) {
+            const int same = matching(shot, back.middle, x, y, third);
+            if (same < 0) continue;
+            bool merged = false;
+            for (Seen& s : seen)
+                if (std::abs(s.at.x - x) <= scaled(40) && std::abs(s.at.y - y) <= scaled(40)) {
+                    if (same > s.share) s = {{x, y}, same};
+                    merged = true;
+                    break;
+                }
+            if (!merged) seen.push_back({{x, y}, same});
+        }
+    const int half = scaled(20), inset = scaled(25), step = std::max(1, scaled(10));
+    Samples square;
+    std::vector<std::pair<SDL_Point, SDL_Point>> open;
+    for (const Seen& s : seen) {
+        SDL_Point best{};
+        int bestD = -1, bestClear = 0;
+        for (int v = inset; v <= back.h - inset; v += step)
+            for (int u = inset; u <= back.w - inset; u += step) {
+                const int d =
+                    (u - back.w / 2) * (u - back.w / 2) + (v - back.h / 2) * (v - back.h / 2);
+                const int px = s.at.x + u, py = s.at.y + v;
+                int clear = std::numeric_limits<int>::max();
+                for (const SDL_Rect& r : faceUp)
+                    clear = std::min(
+                        clear, std::max({r.x - px, px - (r.x + r.w), r.y - py, py - (r.y + r.h)}));
+                if (bestD >= 0 && (clear < bestClear || (clear == bestClear && d >= bestD)))
+                    continue;
+                bool shows = true;
+                for (int b = v - half; shows && b <= v + half; b += 3)
+                    for (int a = u - half; shows && a <= u + half; a += 3) {
+                        const SDL_Point at{s.at.x + a, s.at.y + b};
+                        if (at.x < 0 || at.y < 0 || at.x >= shot->w || at.y >= shot->h ||
+                            !near(pixel(shot, at.x, at.y), back.rgb(a, b), 6))
+                            shows = false;
+                    }
+                if (!shows) continue;
+                best = {px, py};
+                bestD = d;
+                bestClear = clear;
+            }
+        if (bestD >= 0) open.push_back({{s.at.x + back.w / 2, s.at.y + back.h / 2}, best});
+    }
+    return open;
+}
+
 int look(const SDL_Surface* shot, int argc, char** argv) {
     const BackLook back = backLook();
     std::vector<MotifLook> looks;
@@ -402,7 +471,14 @@ int look(const SDL_Surface* shot, int argc, char** argv) {
     std::vector<Card> cards;
     std::vector<std::string> lines;
     std::vector<int> cardLine;  // the line of each card question
+    std::vector<Found> faces;   // the face-up cards found
+    bool open = false;
     for (int i = 0; i < argc; i += 4) {
+        if (std::string(argv[i]) == "open") {
+            open = true;
+            i -= 3;
+            continue;
+        }
         if (i + 3 >= argc) return 2;
         const std::string what = argv[i];
         const int x = std::atoi(argv[i + 1]), y = std::atoi(argv[i + 2]),
@@ -410,6 +486,7 @@ int look(const SDL_Surface* shot, int argc, char** argv) {
         if (what == "face") {
             if (looks.empty()) looks = motifLooks();
             const Found f = faceNear(shot, looks, back.w, back.h, x, y, r);
+            if (f.motif >= 0) faces.push_back(f);
             lines.push_back(f.motif < 0 ? "face none"
                                         : "face " + std::to_string(f.motif) + " " +
                                               std::to_string(f.x) + " " + std::to_string(f.y));
@@ -444,6 +521,14 @@ int look(const SDL_Surface* shot, int argc, char** argv) {
     }
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     for (const SDL_Point& p : wholeBacks(shot, back)) std::printf("back %d %d\n", p.x, p.y);
+    std::vector<SDL_Rect> faceUp;
+    for (const Found& f : faces) {
+        const MotifLook& m = looks[std::size_t(f.motif)];
+        faceUp.push_back({f.x - m.w / 2, f.y - m.h / 2, m.w, m.h});
+    }
+    if (open)
+        for (const auto& [card, point] : openBacks(shot, back, faceUp))
+            std::printf("open %d %d %d %d\n", card.x, card.y, point.x, point.y);
     return 0;
 }
 

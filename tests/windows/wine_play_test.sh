@@ -97,13 +97,19 @@ forget() {
   mem_m=("${mem_m[@]}") mem_x=("${mem_x[@]}") mem_y=("${mem_y[@]}")
   mem_whole=("${mem_whole[@]}") mem_missed=("${mem_missed[@]}")
 }
-# look_around [X Y] PICK...: a look that follows the face-up picks named (first, second: their
+# look_around [open] [X Y] PICK...: a look that follows the face-up picks named (first, second: their
 # centres $first_x $first_y ... and motifs $first ...) and every remembered card; with X Y, first
 # asks which motif lies face up at (X, Y), within $face_reach px, the answer in $at_motif $at_x
-# $at_y ($at_motif "none" when there is none). The whole card backs in sight: $back_x, $back_y.
+# $at_y ($at_motif "none" when there is none). The whole card backs in sight: $back_x, $back_y;
+# with "open", every card back in sight with a point of it on top (board_reader look): $open_x,
+# $open_y (the card's centre), $open_px, $open_py (the point).
 face_reach=$(px 90)
 look_around() {
-  local q=() pick i n=0 m cx cy state xvar yvar at=
+  local q=() pick i n=0 m cx cy state xvar yvar at='' open=''
+  if [ "${1:-}" = open ]; then
+    open=1
+    shift
+  fi
   if [[ ${1:-} =~ ^[0-9]+$ ]]; then
     at=1
     q+=(face "$1" "$2" "$face_reach")
@@ -116,6 +122,7 @@ look_around() {
   for i in "${!mem_m[@]}"; do
     q+=(card "${mem_x[i]}" "${mem_y[i]}" "$(px $((50 + 40 * mem_missed[i])))")
   done
+  [ -z "$open" ] || q+=(open)
   take_look "${q[@]}"
   if [ -n "$at" ]; then
     read -r _ at_motif at_x at_y <<<"${seen[n]}"
@@ -140,11 +147,15 @@ look_around() {
       *) mem_missed[i]=0 ;;
     esac
   done
-  back_x=() back_y=()
-  local line
+  back_x=() back_y=() open_x=() open_y=() open_px=() open_py=()
+  local line kind px py
   for line in "${seen[@]:n}"; do
-    read -r _ cx cy <<<"$line"
-    back_x+=("$cx") back_y+=("$cy")
+    read -r kind cx cy px py <<<"$line"
+    if [ "$kind" = back ]; then
+      back_x+=("$cx") back_y+=("$cy")
+    else
+      open_x+=("$cx") open_y+=("$cy") open_px+=("$px") open_py+=("$py")
+    fi
   done
 }
 
@@ -156,14 +167,17 @@ look_around() {
 # stays far enough inside the card clicked for its own drift. With APART, the card's centre also
 # keeps APART px, across or down, from each pick's centre. Status 1 where there is no such point.
 spot() {
-  local bx=$1 by=$2 apart=$3 pick xvar yvar o off margin
+  local bx=$1 by=$2 apart=$3 pick xvar yvar o off margin offs
   shift 3
   o=$(px 25) margin=$(px 60)
+  offs=("0 0" "$o 0" "-$o 0" "0 $o" "0 -$o" "$o $o" "$o -$o" "-$o $o" "-$o -$o")
+  # A card partly covered: only the point given is on top.
+  [ -z "${spot_at:-}" ] || offs=("$((${spot_at% *} - bx)) $((${spot_at#* } - by))")
   for pick in "$@"; do
     xvar=${pick}_x yvar=${pick}_y
     [ $(((bx - ${!xvar}) ** 2 < apart ** 2 && (by - ${!yvar}) ** 2 < apart ** 2)) -eq 0 ] || return 1
   done
-  for off in "0 0" "$o 0" "-$o 0" "0 $o" "0 -$o" "$o $o" "$o -$o" "-$o $o" "-$o -$o"; do
+  for off in "${offs[@]}"; do
     local ox oy clear=1 half dx dy
     read -r ox oy <<<"$off"
     for pick in "$@"; do
@@ -193,7 +207,8 @@ apart_for() {
 
 # A card to click, from the last look, in $x $y; status 1 when there is none. Where a remembered
 # card is meant (aim_at I), it must show whole with a spot to click; any other card (aim_unknown)
-# is a whole card back with a spot to click that lies farthest from every remembered card.
+# is a whole card back with a spot to click that lies farthest from every remembered card, or
+# where none is whole, a card partly covered whose point on top is clear of the picks.
 aim_at() {
   local i=$1 apart=$2
   shift 2
@@ -212,8 +227,15 @@ aim_unknown() {
     [ "$far" -gt "$best" ] || continue
     best=$far bx=${back_x[j]} by=${back_y[j]}
   done
-  [ "$best" -ge 0 ] || return 1
-  spot "$bx" "$by" "$apart" "$@"
+  if [ "$best" -ge 0 ]; then
+    spot "$bx" "$by" "$apart" "$@"
+    return
+  fi
+  # None whole: a card partly covered, at a point of it on top.
+  for j in "${!open_x[@]}"; do
+    spot_at="${open_px[j]} ${open_py[j]}" spot "${open_x[j]}" "${open_y[j]}" "$apart" "$@" && return 0
+  done
+  return 1
 }
 # remembered MOTIF: the index of a remembered card with MOTIF (the one a look showed whole first).
 remembered() {
@@ -283,7 +305,8 @@ pick() {
   local name=$1 target=$2 try apart i
   shift 2
   for try in $(seq 40); do
-    look_around "$@"
+    # After a few looks with no whole card back to click, partly covered ones too.
+    if [ "$try" -gt 4 ]; then look_around open "$@"; else look_around "$@"; fi
     apart=$(apart_for "$try" "$@")
     # A remembered card is waited for a few looks, then any other will do.
     if [ "$target" != - ] && [ "$try" -le 8 ]; then
@@ -375,7 +398,7 @@ while [ "$pairs" -lt 10 ]; do
   first=$motif first_x=$x first_y=$y
 done
 echo "played: $settle settling clicks, $pairs pairs, $misses misses, score $expected as shown;" \
-  "every one of the $clicks clicks on a face-down card turned it"
+  "$clicks clicks, every one on a face-down card turning it"
 
 # The board is clear: the banner on the next tick, the tune stopped.
 shoot_until clear banner || fail "no banner over the clear board"
