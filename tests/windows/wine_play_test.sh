@@ -265,10 +265,9 @@ click() {
   xdotool mousemove --window "$wid" "$1" "$2" click 1
 }
 # turned NAME PICK...: the card just clicked at ($x, $y) shows face up in a look, its motif in
-# $motif and its centre in $x $y: not one of the face-up picks named, as they lay before the
-# click. A frame can show a click late on a busy machine: looks are taken for up to 20 s, a
-# little farther from the click each time as the card drifts on. A card clicked that turns
-# nothing fails the test.
+# $motif and its centre in $x $y: not one of the face-up picks named. A frame can show a click
+# late on a busy machine: looks are taken for up to 20 s, a little farther from the click each
+# time as the card drifts on. A card clicked that turns nothing fails the test.
 turned() {
   local name=$1 try cx=$x cy=$y pick xvar yvar
   shift
@@ -282,9 +281,16 @@ turned() {
     face_reach=$(px $((85 + 5 * try)))
     look_around "$cx" "$cy" "$@"
     if [ "$at_motif" != none ]; then
-      local k other=
+      # Not a pick: neither where it lay at the click (a frame from before the click) nor where
+      # it lies now (followed since, as it drifts on).
+      local k other='' now=()
+      for pick in "$@"; do
+        xvar=${pick}_x yvar=${pick}_y
+        now+=("${!xvar}" "${!yvar}")
+      done
       for ((k = 0; k < ${#was[@]}; k += 2)); do
         [ $(((at_x - was[k]) ** 2 + (at_y - was[k + 1]) ** 2 < $(px 40) ** 2)) -eq 0 ] || other=1
+        [ $(((at_x - now[k]) ** 2 + (at_y - now[k + 1]) ** 2 < $(px 40) ** 2)) -eq 0 ] || other=1
       done
       if [ -z "$other" ]; then
         face_reach=$(px 90)
