@@ -59,14 +59,14 @@ wine_heard_tune "$game_dir/musicbox.wav"
 # within reach), and a pair is turned from memory as soon as both its cards are known.
 #
 # Looks: a screenshot and the board reader's look at it, one after another; the last few are kept
-# in a ring (a whole game's at 200 % would fill gigabytes) and, with the click log, copied out
-# when the test fails.
+# in a ring (a whole game's at 200 % would fill gigabytes) and, with the looks the last two clicks
+# were aimed from and the click log, copied out when the test fails.
 looks=0 shot=
 : >"$work/clicks.log"
 fail_kept() {
   local kept
   kept=$(mktemp -d "${TMPDIR:-/tmp}/porukane-wine-play.XXXXXX")
-  cp "$work"/look-*.bmp "$work/clicks.log" "$kept/" 2>/dev/null || true
+  cp "$work"/look-*.bmp "$work"/click-*.bmp "$work/clicks.log" "$kept/" 2>/dev/null || true
   fail "$* (the last looks and the click log are in $kept)"
 }
 # take_look QUESTION...: a screenshot now, $shot, and the reader's answers in $seen: one line for
@@ -97,24 +97,23 @@ forget() {
   mem_m=("${mem_m[@]}") mem_x=("${mem_x[@]}") mem_y=("${mem_y[@]}")
   mem_whole=("${mem_whole[@]}") mem_missed=("${mem_missed[@]}")
 }
-# look_around [open] [X Y] PICK...: a look that follows the face-up picks named (first, second: their
-# centres $first_x $first_y ... and motifs $first ...) and every remembered card; with X Y, first
-# asks which motif lies face up at (X, Y), within $face_reach px, the answer in $at_motif $at_x
-# $at_y ($at_motif "none" when there is none). The whole card backs in sight: $back_x, $back_y;
-# with "open", every card back in sight with a point of it on top (board_reader look): $open_x,
-# $open_y (the card's centre), $open_px, $open_py (the point).
-face_reach=$(px 90)
+# look_around [open] [at X Y R]... PICK...: a look that follows the face-up picks named (first,
+# second: their centres $first_x $first_y ... and motifs $first ...) and every remembered card;
+# each "at" asks first which motif lies face up at (X, Y) within R px, the answers in $at_seen,
+# "motif x y" each or "none". The whole card backs in sight: $back_x, $back_y; with "open",
+# every card back in sight with a point of it on top (board_reader look): $open_x, $open_y (the
+# card's centre), $open_px, $open_py (the point).
 look_around() {
-  local q=() pick i n=0 m cx cy state xvar yvar at='' open=''
+  local q=() pick i n=0 m cx cy state xvar yvar open='' ats=0
   if [ "${1:-}" = open ]; then
     open=1
     shift
   fi
-  if [[ ${1:-} =~ ^[0-9]+$ ]]; then
-    at=1
-    q+=(face "$1" "$2" "$face_reach")
-    shift 2
-  fi
+  while [ "${1:-}" = at ]; do
+    q+=(face "$2" "$3" "$4")
+    ats=$((ats + 1))
+    shift 4
+  done
   for pick in "$@"; do
     xvar=${pick}_x yvar=${pick}_y
     q+=(face "${!xvar}" "${!yvar}" "$(px 90)")
@@ -124,10 +123,11 @@ look_around() {
   done
   [ -z "$open" ] || q+=(open)
   take_look "${q[@]}"
-  if [ -n "$at" ]; then
-    read -r _ at_motif at_x at_y <<<"${seen[n]}"
+  at_seen=()
+  for ((i = 0; i < ats; i++)); do
+    at_seen+=("${seen[n]#face }")
     n=$((n + 1))
-  fi
+  done
   for pick in "$@"; do
     read -r _ m cx cy <<<"${seen[n]}"
     n=$((n + 1))
@@ -263,37 +263,60 @@ click() {
   clicks=$((clicks + 1))
   echo "click $clicks at $1 $2 at $EPOCHREALTIME, aimed from $shot.bmp" >>"$work/clicks.log"
   xdotool mousemove --window "$wid" "$1" "$2" click 1
+  # The look each of the last two clicks was aimed from, kept beyond the ring.
+  [ ! -e "$work/click-aimed.bmp" ] || mv -f "$work/click-aimed.bmp" "$work/click-aimed-before.bmp"
+  ln -f "$work/$shot.bmp" "$work/click-aimed.bmp"
 }
 # turned NAME PICK...: the card just clicked at ($x, $y) shows face up in a look, its motif in
-# $motif and its centre in $x $y: not one of the face-up picks named. A frame can show a click
-# late on a busy machine: looks are taken for up to 20 s, a little farther from the click each
-# time as the card drifts on. A card clicked that turns nothing fails the test.
+# $motif and its centre in $x $y: not one of the face-up picks named. The picks are followed
+# from look to look within a few pixels, so that a pick that drifts on is still told from the
+# card turned, and one that went (taken, or turned face down) is followed no more: the card
+# turned may show its motif. A frame can show a click late on a busy machine: looks are taken
+# for up to 20 s, a little farther from the click each time as the card drifts on. A card
+# clicked that turns nothing fails the test.
 turned() {
-  local name=$1 try cx=$x cy=$y pick xvar yvar
+  local name=$1 try cx=$x cy=$y pick xvar yvar k
   shift
-  local was=()
+  local picks=("$@") was=() now=() followed=()
   for pick in "$@"; do
     xvar=${pick}_x yvar=${pick}_y
-    was+=("${!xvar}" "${!yvar}")
+    was+=("${!xvar}" "${!yvar}") now+=("${!xvar}" "${!yvar}") followed+=(1)
   done
   for try in $(seq 40); do
     sleep 0.1
-    face_reach=$(px $((85 + 5 * try)))
-    look_around "$cx" "$cy" "$@"
+    local q=(at "$cx" "$cy" "$(px $((85 + 5 * try)))")
+    for k in "${!picks[@]}"; do
+      [ "${followed[k]}" = 0 ] || q+=(at "${now[2 * k]}" "${now[2 * k + 1]}" "$(px 30)")
+    done
+    look_around "${q[@]}"
+    local j=1 m fx fy
+    for k in "${!picks[@]}"; do
+      [ "${followed[k]}" = 1 ] || continue
+      read -r m fx fy <<<"${at_seen[j]}"
+      j=$((j + 1))
+      if [ "$m" = "${!picks[k]}" ]; then
+        now[2 * k]=$fx now[2 * k + 1]=$fy
+      else
+        followed[k]=0
+      fi
+    done
+    local at_motif at_x at_y
+    read -r at_motif at_x at_y <<<"${at_seen[0]}"
     if [ "$at_motif" != none ]; then
       # Not a pick: neither where it lay at the click (a frame from before the click) nor where
-      # it lies now (followed since, as it drifts on).
-      local k other='' now=()
-      for pick in "$@"; do
-        xvar=${pick}_x yvar=${pick}_y
-        now+=("${!xvar}" "${!yvar}")
-      done
-      for ((k = 0; k < ${#was[@]}; k += 2)); do
-        [ $(((at_x - was[k]) ** 2 + (at_y - was[k + 1]) ** 2 < $(px 40) ** 2)) -eq 0 ] || other=1
-        [ $(((at_x - now[k]) ** 2 + (at_y - now[k + 1]) ** 2 < $(px 40) ** 2)) -eq 0 ] || other=1
+      # it lies now.
+      local other=''
+      for k in "${!picks[@]}"; do
+        [ $(((at_x - was[2 * k]) ** 2 + (at_y - was[2 * k + 1]) ** 2 < $(px 40) ** 2)) -eq 0 ] || other=1
+        [ "${followed[k]}" = 0 ] \
+          || [ $(((at_x - now[2 * k]) ** 2 + (at_y - now[2 * k + 1]) ** 2 < $(px 40) ** 2)) -eq 0 ] \
+          || other=1
       done
       if [ -z "$other" ]; then
-        face_reach=$(px 90)
+        for k in "${!picks[@]}"; do
+          printf -v "${picks[k]}_x" %s "${now[2 * k]}"
+          printf -v "${picks[k]}_y" %s "${now[2 * k + 1]}"
+        done
         motif=$at_motif x=$at_x y=$at_y
         echo "turned $clicks: motif $motif at $x $y in $shot.bmp" >>"$work/clicks.log"
         return 0
