@@ -265,7 +265,7 @@ click() {
   xdotool mousemove --window "$wid" "$1" "$2" click 1
   # The look each of the last two clicks was aimed from, kept beyond the ring.
   [ ! -e "$work/click-aimed.bmp" ] || mv -f "$work/click-aimed.bmp" "$work/click-aimed-before.bmp"
-  ln -f "$work/$shot.bmp" "$work/click-aimed.bmp"
+  cp "$work/$shot.bmp" "$work/click-aimed.bmp"
 }
 # turned NAME PICK...: the card just clicked at ($x, $y) shows face up in a look, its motif in
 # $motif and its centre in $x $y: not one of the face-up picks named. The picks are followed
