@@ -83,7 +83,7 @@ take_look() {
 # What a player remembers: the cards seen face up that turned face down again, each its motif
 # (mem_m), its centre as last seen (mem_x, mem_y), whether that look showed it whole and so
 # clickable (mem_whole), and how many looks in a row missed it (mem_missed: under other cards; it
-# is looked for farther each time).
+# is looked for a little farther each time, as far as a card drifts in a second or two).
 mem_m=() mem_x=() mem_y=() mem_whole=() mem_missed=()
 # remember MOTIF X Y: a card that turned face down, its motif's centre last seen at (X, Y). The
 # star is drawn at 100 x 100 px in the card's top-left corner: its card's centre lies beyond it.
@@ -91,6 +91,14 @@ remember() {
   local x=$2 y=$3
   if [ "$1" = 4 ]; then x=$((x + $(px 25))) y=$((y + $(px 25))); fi
   mem_m+=("$1") mem_x+=("$x") mem_y+=("$y") mem_whole+=(0) mem_missed+=(0)
+}
+# drop_lost: a card out of sight for eight looks is lost track of: it may have come out anywhere,
+# and another card found in its place would be taken for it.
+drop_lost() {
+  local i
+  for ((i = ${#mem_m[@]} - 1; i >= 0; i--)); do
+    [ "${mem_missed[i]}" -lt 8 ] || forget "$i"
+  done
 }
 forget() {
   unset "mem_m[$1]" "mem_x[$1]" "mem_y[$1]" "mem_whole[$1]" "mem_missed[$1]"
@@ -119,7 +127,7 @@ look_around() {
     q+=(face "${!xvar}" "${!yvar}" "$(px 90)")
   done
   for i in "${!mem_m[@]}"; do
-    q+=(card "${mem_x[i]}" "${mem_y[i]}" "$(px $((50 + 40 * mem_missed[i])))")
+    q+=(card "${mem_x[i]}" "${mem_y[i]}" "$(px $((50 + 20 * (mem_missed[i] < 3 ? mem_missed[i] : 3))))")
   done
   [ -z "$open" ] || q+=(open)
   take_look "${q[@]}"
@@ -142,11 +150,12 @@ look_around() {
     n=$((n + 1))
     mem_x[i]=$cx mem_y[i]=$cy mem_whole[i]=0
     case $state in
-      none) [ "${mem_missed[i]}" -ge 3 ] || mem_missed[i]=$((mem_missed[i] + 1)) ;;
+      none) mem_missed[i]=$((mem_missed[i] + 1)) ;;
       whole) mem_whole[i]=1 mem_missed[i]=0 ;;
       *) mem_missed[i]=0 ;;
     esac
   done
+
   back_x=() back_y=() open_x=() open_y=() open_px=() open_py=()
   local line kind px py
   for line in "${seen[@]:n}"; do
@@ -207,35 +216,45 @@ apart_for() {
 
 # A card to click, from the last look, in $x $y; status 1 when there is none. Where a remembered
 # card is meant (aim_at I), it must show whole with a spot to click; any other card (aim_unknown)
-# is a whole card back with a spot to click that lies farthest from every remembered card, or
-# where none is whole, a card partly covered whose point on top is clear of the picks.
+# is the card back with a spot to click that lies farthest from every remembered card: a whole
+# one, or where none of those is new, one partly covered whose point on top is clear of the
+# picks; a remembered one only after a dozen looks showed no other.
 aim_at() {
   local i=$1 apart=$2
   shift 2
   [ "${mem_whole[i]}" = 1 ] && spot "${mem_x[i]}" "${mem_y[i]}" "$apart" "$@"
 }
 aim_unknown() {
-  local apart=$1 j i best=-1 far bx by
-  shift
-  for j in "${!back_x[@]}"; do
-    spot "${back_x[j]}" "${back_y[j]}" "$apart" "$@" || continue
+  local try=$1 apart=$2 j i best=-1 far bx by open='' known
+  shift 2
+  # farthest X Y: how near (squared) the remembered card nearest (X, Y) lies.
+  farthest() {
     far=100000000
     for i in "${!mem_m[@]}"; do
-      local d=$(((back_x[j] - mem_x[i]) ** 2 + (back_y[j] - mem_y[i]) ** 2))
+      local d=$((($1 - mem_x[i]) ** 2 + ($2 - mem_y[i]) ** 2))
       [ "$d" -ge "$far" ] || far=$d
     done
+  }
+  for j in "${!back_x[@]}"; do
+    spot "${back_x[j]}" "${back_y[j]}" "$apart" "$@" || continue
+    farthest "${back_x[j]}" "${back_y[j]}"
     [ "$far" -gt "$best" ] || continue
-    best=$far bx=${back_x[j]} by=${back_y[j]}
+    best=$far bx=${back_x[j]} by=${back_y[j]} open=''
   done
-  if [ "$best" -ge 0 ]; then
-    spot "$bx" "$by" "$apart" "$@"
-    return
+  # A card partly covered, at a point of it on top, where no whole one is new.
+  known=$(($(px 30) ** 2))
+  if [ "$best" -lt "$known" ]; then
+    for j in "${!open_x[@]}"; do
+      spot_at="${open_px[j]} ${open_py[j]}" spot "${open_x[j]}" "${open_y[j]}" "$apart" "$@" || continue
+      farthest "${open_x[j]}" "${open_y[j]}"
+      [ "$far" -gt "$best" ] || continue
+      best=$far bx=${open_x[j]} by=${open_y[j]} open="${open_px[j]} ${open_py[j]}"
+    done
   fi
-  # None whole: a card partly covered, at a point of it on top.
-  for j in "${!open_x[@]}"; do
-    spot_at="${open_px[j]} ${open_py[j]}" spot "${open_x[j]}" "${open_y[j]}" "$apart" "$@" && return 0
-  done
-  return 1
+  [ "$best" -ge 0 ] || return 1
+  # Only remembered cards to click: one of the cards not seen yet may come clear in a while.
+  [ "$best" -ge "$known" ] || [ "$try" -gt 12 ] || return 1
+  spot_at=$open spot "$bx" "$by" "$apart" "$@"
 }
 # remembered MOTIF: the index of a remembered card with MOTIF (the one a look showed whole first).
 remembered() {
@@ -345,7 +364,7 @@ pick() {
       fi
     else
       target=-
-      if ! aim_unknown "$apart" "$@"; then
+      if ! aim_unknown "$try" "$apart" "$@"; then
         sleep 0.3
         continue
       fi
@@ -392,6 +411,7 @@ while [ "$pairs" -lt 10 ]; do
   settle=$((settle + 1))
   [ "$settle" -le 30 ] || fail "the board is not clear after 30 settling clicks ($pairs pairs, $misses misses)"
   # The second pick: the first's partner where it is remembered.
+  drop_lost
   target=$(remembered "$first") || target=-
   pick "second-$settle" "$target" first
   second=$motif second_x=$x second_y=$y
@@ -411,6 +431,7 @@ while [ "$pairs" -lt 10 ]; do
   else
     # The settling click turns the next first pick: a card of a remembered pair where there is one.
     target=-
+    drop_lost
     for i in $(known_pairs); do target=$i && break; done
     pick "settle-$settle" "$target" first second
     read_score "settle-$settle"
