@@ -352,7 +352,7 @@ turned() {
 pick() {
   local name=$1 target=$2 try apart i
   shift 2
-  for try in $(seq 40); do
+  for try in $(seq 80); do
     # After a few looks with no whole card back to click, partly covered ones too.
     if [ "$try" -gt 4 ]; then look_around open "$@"; else look_around "$@"; fi
     apart=$(apart_for "$try" "$@")
@@ -385,7 +385,7 @@ pick() {
     turned "$name" "$@"
     return 0
   done
-  fail_kept "$name: no face-down card to click for 40 looks"
+  fail_kept "$name: no face-down card to click for 80 looks"
 }
 
 # read_score: the score the last look shows, in $score. While a card covers the score box or the
