@@ -88,8 +88,8 @@ mem_m=() mem_x=() mem_y=() mem_whole=() mem_missed=()
 # remember MOTIF X Y: a card that turned face down, its motif's centre last seen at (X, Y). The
 # star is drawn at 100 x 100 px in the card's top-left corner: its card's centre lies beyond it.
 remember() {
-  local x=$2 y=$3
-  if [ "$1" = 4 ]; then x=$((x + $(px 25))) y=$((y + $(px 25))); fi
+  local x y
+  read -r x y < <(card_of "$@")
   mem_m+=("$1") mem_x+=("$x") mem_y+=("$y") mem_whole+=(0) mem_missed+=(0)
 }
 # drop_lost: a card out of sight for eight looks is lost track of: it may have come out anywhere,
@@ -104,6 +104,11 @@ forget() {
   unset "mem_m[$1]" "mem_x[$1]" "mem_y[$1]" "mem_whole[$1]" "mem_missed[$1]"
   mem_m=("${mem_m[@]}") mem_x=("${mem_x[@]}") mem_y=("${mem_y[@]}")
   mem_whole=("${mem_whole[@]}") mem_missed=("${mem_missed[@]}")
+}
+# card_of MOTIF X Y: the centre of the card whose motif's picture is centred at (X, Y): the star
+# is drawn at 100 x 100 px in its card's top-left corner.
+card_of() {
+  if [ "$1" = 4 ]; then echo "$(($2 + $(px 25))) $(($3 + $(px 25)))"; else echo "$2 $3"; fi
 }
 # look_around [open] [at X Y R]... PICK...: a look that follows the face-up picks named (first,
 # second: their centres $first_x $first_y ... and motifs $first ...) and every remembered card;
@@ -124,7 +129,8 @@ look_around() {
   done
   for pick in "$@"; do
     xvar=${pick}_x yvar=${pick}_y
-    q+=(face "${!xvar}" "${!yvar}" "$(px 90)")
+    read -r cx cy < <(card_of "${!pick}" "${!xvar}" "${!yvar}")
+    q+=(face "$cx" "$cy" "$(px 90)")
   done
   for i in "${!mem_m[@]}"; do
     q+=(card "${mem_x[i]}" "${mem_y[i]}" "$(px $((50 + 20 * (mem_missed[i] < 3 ? mem_missed[i] : 3))))")
@@ -294,7 +300,7 @@ click() {
 # for up to 20 s, a little farther from the click each time as the card drifts on. A card
 # clicked that turns nothing fails the test.
 turned() {
-  local name=$1 try cx=$x cy=$y pick xvar yvar k
+  local name=$1 try cx=$x cy=$y pick xvar yvar k c_x c_y
   shift
   local picks=("$@") was=() now=() followed=()
   for pick in "$@"; do
@@ -305,7 +311,9 @@ turned() {
     sleep 0.1
     local q=(at "$cx" "$cy" "$(px $((85 + 5 * try)))")
     for k in "${!picks[@]}"; do
-      [ "${followed[k]}" = 0 ] || q+=(at "${now[2 * k]}" "${now[2 * k + 1]}" "$(px 30)")
+      [ "${followed[k]}" = 1 ] || continue
+      read -r c_x c_y < <(card_of "${!picks[k]}" "${now[2 * k]}" "${now[2 * k + 1]}")
+      q+=(at "$c_x" "$c_y" "$(px 30)")
     done
     look_around "${q[@]}"
     local j=1 m fx fy
@@ -418,8 +426,10 @@ while [ "$pairs" -lt 10 ]; do
   if [ "$pairs" -eq 9 ]; then
     # The last two cards, both face up: the settling click can only fall on one of them.
     [ "$first" = "$second" ] || fail "the last two cards show motifs $first and $second"
-    look_around first second
-    x=$first_x y=$first_y
+    # Either is clicked where a look shows it now, wherever it drifted.
+    look_around at "$first_x" "$first_y" 100000
+    read -r m x y <<<"${at_seen[0]}"
+    [ "$m" != none ] || fail_kept "settle-$settle: neither of the last two cards shows face up"
     click "$x" "$y"
     for _ in $(seq 40); do
       sleep 0.25
