@@ -400,9 +400,10 @@ Followed followBack(const SDL_Surface* shot, const BackLook& back, int cx, int c
 
 // The card backs in sight, whole or partly covered (a third of the middle grid at least, the best
 // place of each), each with a point of it that is on top: the back shows all round it (every
-// third pixel of a square of 40 laid-out px) and it lies 25 px or more inside the card; of those,
-// the point farthest outside the face-up cards' rectangles given (a back seen through a face-up
-// card's transparent parts is not on top), the nearest the card's centre of equals. Cards a
+// third pixel of a square of 120 laid-out px: a card covering it must drift 60 px to reach the
+// point, more than it does between a look and a click) and it lies as far inside the card; of
+// those, the point farthest outside the face-up cards' rectangles given (a back seen through a
+// face-up card's transparent parts is not on top), the nearest the card's centre of equals. Cards a
 // little apart may be one: the better seen is kept.
 std::vector<std::pair<SDL_Point, SDL_Point>> openBacks(const SDL_Surface* shot,
                                                        const BackLook& back,
@@ -426,7 +427,7 @@ std::vector<std::pair<SDL_Point, SDL_Point>> openBacks(const SDL_Surface* shot,
                 }
             if (!merged) seen.push_back({{x, y}, same});
         }
-    const int half = scaled(20), inset = scaled(25), step = std::max(1, scaled(10));
+    const int half = scaled(60), inset = scaled(60), step = std::max(1, scaled(10));
     Samples square;
     std::vector<std::pair<SDL_Point, SDL_Point>> open;
     for (const Seen& s : seen) {

@@ -297,8 +297,8 @@ click() {
 # from look to look within a few pixels, so that a pick that drifts on is still told from the
 # card turned, and one that went (taken, or turned face down) is followed no more: the card
 # turned may show its motif. A frame can show a click late on a busy machine: looks are taken
-# for up to 20 s, a little farther from the click each time as the card drifts on. A card
-# clicked that turns nothing fails the test.
+# for up to 20 s, a little farther from the click for the first few as the card drifts on. A
+# card clicked that turns nothing fails the test.
 turned() {
   local name=$1 try cx=$x cy=$y pick xvar yvar k c_x c_y
   shift
@@ -309,11 +309,11 @@ turned() {
   done
   for try in $(seq 40); do
     sleep 0.1
-    local q=(at "$cx" "$cy" "$(px $((85 + 5 * try)))")
+    local q=(at "$cx" "$cy" "$(px $((try < 9 ? 85 + 5 * try : 130)))")
     for k in "${!picks[@]}"; do
       [ "${followed[k]}" = 1 ] || continue
       read -r c_x c_y < <(card_of "${!picks[k]}" "${now[2 * k]}" "${now[2 * k + 1]}")
-      q+=(at "$c_x" "$c_y" "$(px 30)")
+      q+=(at "$c_x" "$c_y" "$(px 50)")
     done
     look_around "${q[@]}"
     local j=1 m fx fy
