@@ -13,8 +13,21 @@
 //   board_reader texts SHOT FACE...      prints the score shown and the face it is drawn in, and
 //                                        succeeds when the score and "SCORE" (as far as no card
 //                                        covers it) match that face
-// SHOT is a PNG of the window's client area (ImageMagick's import), at the laid-out size or at any
-// other: the board is then looked for as the game draws it in a window of that size, scaled
+//   board_reader look SHOT [face X Y R | card X Y R | open]...
+//                                        one look at the board, as a player takes it in: a line
+//                                        for each question in turn, then every whole card back
+//                                        in sight, "back x y" (its centre). "face X Y R" is
+//                                        motif's question: "face motif x y", or "face none".
+//                                        "card X Y R": the card back whose centre was (X, Y),
+//                                        followed to where it lies now within R px, whole or
+//                                        partly covered: "card x y whole|part", or "card X Y
+//                                        none" where no back lies there in sight (covered
+//                                        whole); a back is given to one question only, the
+//                                        one it lies nearest. With "open", last, every card
+//                                        back in sight, whole or partly covered, with a point
+//                                        of it on top: "open x y px py" (centre, point).
+// SHOT is a PNG or BMP of the window's client area (ImageMagick's import), at the laid-out size or
+// at any other: the board is then looked for as the game draws it in a window of that size, scaled
 // uniformly and centred, the pictures drawn from the game's set for that scale and the texts in
 // the scaled face.
 #include <SDL.h>
@@ -183,19 +196,121 @@ int denser(const SDL_Surface* shot) {
     return showDense * 100 >= long(w) * h && showDense >= 3 * showStretched ? 0 : 1;
 }
 
+// A picture's pixels that the game draws (not its transparent ones), every `step` pixels across
+// and down within a rectangle of it (by default the whole picture), in the order a match tries
+// them.
+struct Samples {
+    struct Point {
+        int u, v;
+        Uint8 rgb[3];
+    };
+    std::vector<Point> points;
+    SDL_Rect within{};
+    int w = 0, h = 0;  // the picture's size
+};
+
+Samples samplesOf(const SDL_Surface* picture, int step, SDL_Rect within = {}) {
+    Samples s;
+    s.w = picture->w;
+    s.h = picture->h;
+    s.within = within.w > 0 ? within : SDL_Rect{0, 0, picture->w, picture->h};
+    for (int v = s.within.y; v < s.within.y + s.within.h; v += step)
+        for (int u = s.within.x; u < s.within.x + s.within.w; u += step) {
+            if (transparent(picture, u, v)) continue;
+            const Uint8* p = pixel(picture, u, v);
+            s.points.push_back({u, v, {p[0], p[1], p[2]}});
+        }
+    return s;
+}
+
+// How many of the samples the shot shows with the picture's top-left corner at (x, y), the whole
+// picture in the shot; -1 as soon as fewer than `need` can match.
+int matching(const SDL_Surface* shot, const Samples& s, int x, int y, int need, int tolerance = 8) {
+    if (x < 0 || y < 0 || x + s.w > shot->w || y + s.h > shot->h) return -1;
+    int same = 0, left = int(s.points.size());
+    for (const Samples::Point& p : s.points) {
+        if (near(pixel(shot, x + p.u, y + p.v), p.rgb, tolerance)) ++same;
+        --left;
+        if (same + left < need) return -1;
+    }
+    return same;
+}
+
+bool shareAtLeast(const SDL_Surface* shot, const Samples& s, int x, int y, double share) {
+    const int need = int(std::ceil(share * double(s.points.size())));
+    return !s.points.empty() && matching(shot, s, x, y, need) >= 0;
+}
+
+// A motif as the shot shows it, sampled coarse to fine.
+struct MotifLook {
+    int motif;
+    int w, h;
+    Samples coarse, middle, fine;
+};
+
+std::vector<MotifLook> motifLooks() {
+    std::vector<MotifLook> looks;
+    for (int m = 0; m < kMotifCount; ++m) {
+        const Surface picture = reference(static_cast<Picture>(int(Picture::Stocking) + m));
+        looks.push_back({m, picture->w, picture->h, samplesOf(picture.get(), 27),
+                         samplesOf(picture.get(), 9), samplesOf(picture.get(), 2)});
+    }
+    return looks;
+}
+
+struct Found {
+    int motif = -1;
+    int x = 0, y = 0;  // the centre of its picture
+};
+
+// The motif face up nearest the card whose centre was (cx, cy), its picture's corner within r px.
+Found faceNear(const SDL_Surface* shot, const std::vector<MotifLook>& looks, int backW, int backH,
+               int cx, int cy, int r) {
+    const int x0 = cx - backW / 2, y0 = cy - backH / 2;
+    // The nearest match: another card face up close by must not be taken for this one. A card
+    // that drifted under another may show only part of its motif: most of it is enough, the five
+    // motifs differ in every colour.
+    Found found;
+    int nearest = 0;
+    for (const MotifLook& look : looks) {
+        // Only places where the whole picture lies in the shot can match: R may reach past them.
+        const int yFrom = std::max(y0 - r, 0), yTo = std::min(y0 + r, shot->h - look.h);
+        const int xFrom = std::max(x0 - r, 0), xTo = std::min(x0 + r, shot->w - look.w);
+        for (int y = yFrom; y <= yTo; ++y)
+            for (int x = xFrom; x <= xTo; ++x) {
+                const int d = (x - x0) * (x - x0) + (y - y0) * (y - y0);
+                if (found.motif >= 0 && d >= nearest) continue;
+                // A sparse look first: most places miss at once.
+                if (shareAtLeast(shot, look.coarse, x, y, 0.4) &&
+                    shareAtLeast(shot, look.middle, x, y, 0.4) &&
+                    shareAtLeast(shot, look.fine, x, y, 0.4)) {
+                    found = {look.motif, x + look.w / 2, y + look.h / 2};
+                    nearest = d;
+                }
+            }
+    }
+    return found;
+}
+
 int backs(const SDL_Surface* shot) {
     const Surface back = reference(Picture::CardBack);
     const int kCorner = scaled(24);
     const int w = back->w, h = back->h;
-    const int corners[4][2] = {
-        {0, 0}, {w - kCorner, 0}, {0, h - kCorner}, {w - kCorner, h - kCorner}};
+    // Each corner sampled sparsely (every sample must match) and densely (almost every one).
+    std::vector<std::pair<Samples, Samples>> corners;
+    for (const SDL_Point c : {SDL_Point{0, 0}, SDL_Point{w - kCorner, 0}, SDL_Point{0, h - kCorner},
+                              SDL_Point{w - kCorner, h - kCorner}}) {
+        const SDL_Rect r{c.x, c.y, kCorner, kCorner};
+        corners.emplace_back(samplesOf(back.get(), 12, r), samplesOf(back.get(), 2, r));
+    }
     std::vector<SDL_Point> found;
     for (int y = -h; y < shot->h; ++y)
         for (int x = -w; x < shot->w; ++x) {
             bool seen = false;
-            for (const auto& c : corners)
-                if (matchShare(shot, back.get(), x, y, c[0], c[1], kCorner, kCorner, 12) == 1 &&
-                    matchShare(shot, back.get(), x, y, c[0], c[1], kCorner, kCorner, 2) >= 0.98) {
+            for (const auto& [sparse, dense] : corners)
+                if (matching(shot, sparse, x, y, int(sparse.points.size())) >= 0 &&
+                    matching(shot, dense, x, y,
+                             int(std::ceil(0.98 * double(dense.points.size())))) >= 0) {
                     seen = true;
                     break;
                 }
@@ -211,42 +326,212 @@ int backs(const SDL_Surface* shot) {
 
 int motif(const SDL_Surface* shot, int cx, int cy, int r) {
     const Surface back = reference(Picture::CardBack);
-    const int x0 = cx - back->w / 2, y0 = cy - back->h / 2;
-    // The nearest match: another card face up close by must not be taken for this one. A card
-    // that drifted under another may show only part of its motif: most of it is enough, the five
-    // motifs differ in every colour.
-    int found = -1, nearest = 0, foundX = 0, foundY = 0, foundW = 0, foundH = 0;
-    for (int m = 0; m < kMotifCount; ++m) {
-        const Surface picture = reference(static_cast<Picture>(int(Picture::Stocking) + m));
-        // Only places where the whole picture lies in the shot can match: R may reach past them.
-        const int yFrom = std::max(y0 - r, 0), yTo = std::min(y0 + r, shot->h - picture->h);
-        const int xFrom = std::max(x0 - r, 0), xTo = std::min(x0 + r, shot->w - picture->w);
-        for (int y = yFrom; y <= yTo; ++y)
-            for (int x = xFrom; x <= xTo; ++x) {
-                const int d = (x - x0) * (x - x0) + (y - y0) * (y - y0);
-                if (found >= 0 && d >= nearest) continue;
-                // A sparse look first: most places miss at once (a screenshot at 150 % has
-                // twice the places and twice the samples of one at the laid-out size).
-                if (matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 27) >=
-                        0.4 &&
-                    matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 9) >= 0.6 &&
-                    matchShare(shot, picture.get(), x, y, 0, 0, picture->w, picture->h, 2) >= 0.6) {
-                    found = m;
-                    nearest = d;
-                    foundX = x;
-                    foundY = y;
-                    foundW = picture->w;
-                    foundH = picture->h;
-                }
-            }
-    }
-    if (found >= 0) {
+    const Found found = faceNear(shot, motifLooks(), back->w, back->h, cx, cy, r);
+    if (found.motif >= 0) {
         // The centre of the picture: a card showing the star shrinks to the star's 100 x 100 px.
-        std::printf("%d %d %d\n", found, foundX + foundW / 2, foundY + foundH / 2);
+        std::printf("%d %d %d\n", found.motif, found.x, found.y);
         return 0;
     }
     std::fprintf(stderr, "board_reader: no motif face up near %d %d\n", cx, cy);
     return 1;
+}
+
+// The card back as the shot shows it: whole (every sample, coarse then fine, within the JPEG's
+// few levels) or partly covered (a good share of a middle grid, the best place near).
+struct BackLook {
+    int w, h;
+    Samples coarse, middle, fine;
+    Surface picture;
+    const Uint8* rgb(int u, int v) const { return pixel(picture.get(), u, v); }
+};
+
+BackLook backLook() {
+    Surface back = reference(Picture::CardBack);
+    const int w = back->w, h = back->h;
+    Samples coarse = samplesOf(back.get(), 37), middle = samplesOf(back.get(), scaled(25)),
+            fine = samplesOf(back.get(), 3);
+    return {w, h, std::move(coarse), std::move(middle), std::move(fine), std::move(back)};
+}
+
+bool wholeBackAt(const SDL_Surface* shot, const BackLook& back, int x, int y) {
+    return matching(shot, back.coarse, x, y, int(back.coarse.points.size()), 6) >= 0 &&
+           matching(shot, back.fine, x, y, int(back.fine.points.size()), 6) >= 0;
+}
+
+std::vector<SDL_Point> wholeBacks(const SDL_Surface* shot, const BackLook& back) {
+    std::vector<SDL_Point> found;
+    for (int y = 0; y + back.h <= shot->h; ++y)
+        for (int x = 0; x + back.w <= shot->w; ++x) {
+            if (!wholeBackAt(shot, back, x, y)) continue;
+            bool known = false;
+            for (const SDL_Point& p : found)
+                known |= std::abs(p.x - x - back.w / 2) <= 2 && std::abs(p.y - y - back.h / 2) <= 2;
+            if (!known) found.push_back({x + back.w / 2, y + back.h / 2});
+        }
+    return found;
+}
+
+// Where the card back centred at (cx, cy) lies now within r px: the place within reach that shows
+// most of the back (a third at least: the rest may be under other cards), the nearest of equals.
+struct Followed {
+    SDL_Point at;
+    int share = -1;  // of the middle grid's samples; -1 when no back lies within reach
+    bool whole = false;
+};
+
+Followed followBack(const SDL_Surface* shot, const BackLook& back, int cx, int cy, int r) {
+    const int x0 = cx - back.w / 2, y0 = cy - back.h / 2;
+    const int third = int(back.middle.points.size()) / 3;
+    Followed best{{cx, cy}};
+    int bestD = 0;
+    for (int y = y0 - r; y <= y0 + r; ++y)
+        for (int x = x0 - r; x <= x0 + r; ++x) {
+            const int need = std::max(third, best.share);
+            const int same = matching(shot, back.middle, x, y, need);
+            if (same < 0) continue;
+            const int d = (x - x0) * (x - x0) + (y - y0) * (y - y0);
+            if (same == best.share && d >= bestD) continue;
+            best = {{x + back.w / 2, y + back.h / 2}, same, false};
+            bestD = d;
+        }
+    if (best.share >= 0)
+        best.whole = wholeBackAt(shot, back, best.at.x - back.w / 2, best.at.y - back.h / 2);
+    return best;
+}
+
+// The card backs in sight, whole or partly covered (a third of the middle grid at least, the best
+// place of each), each with a point of it that is on top: the back shows all round it (every
+// third pixel of a square of 120 laid-out px: a card covering it must drift 60 px to reach the
+// point, more than it does between a look and a click) and it lies as far inside the card; of
+// those, the point farthest outside the face-up cards' rectangles given (a back seen through a
+// face-up card's transparent parts is not on top), the nearest the card's centre of equals. Cards a
+// little apart may be one: the better seen is kept.
+std::vector<std::pair<SDL_Point, SDL_Point>> openBacks(const SDL_Surface* shot,
+                                                       const BackLook& back,
+                                                       const std::vector<SDL_Rect>& faceUp) {
+    const int third = int(back.middle.points.size()) / 3;
+    struct Seen {
+        SDL_Point at;
+        int share;
+    };
+    std::vector<Seen> seen;
+    for (int y = 0; y + back.h <= shot->h; ++y)
+        for (int x = 0; x + back.w <= shot->w; ++x) {
+            const int same = matching(shot, back.middle, x, y, third);
+            if (same < 0) continue;
+            bool merged = false;
+            for (Seen& s : seen)
+                if (std::abs(s.at.x - x) <= scaled(40) && std::abs(s.at.y - y) <= scaled(40)) {
+                    if (same > s.share) s = {{x, y}, same};
+                    merged = true;
+                    break;
+                }
+            if (!merged) seen.push_back({{x, y}, same});
+        }
+    const int half = scaled(60), inset = scaled(60), step = std::max(1, scaled(10));
+    Samples square;
+    std::vector<std::pair<SDL_Point, SDL_Point>> open;
+    for (const Seen& s : seen) {
+        SDL_Point best{};
+        int bestD = -1, bestClear = 0;
+        for (int v = inset; v <= back.h - inset; v += step)
+            for (int u = inset; u <= back.w - inset; u += step) {
+                const int d =
+                    (u - back.w / 2) * (u - back.w / 2) + (v - back.h / 2) * (v - back.h / 2);
+                const int px = s.at.x + u, py = s.at.y + v;
+                int clear = std::numeric_limits<int>::max();
+                for (const SDL_Rect& r : faceUp)
+                    clear = std::min(
+                        clear, std::max({r.x - px, px - (r.x + r.w), r.y - py, py - (r.y + r.h)}));
+                if (bestD >= 0 && (clear < bestClear || (clear == bestClear && d >= bestD)))
+                    continue;
+                bool shows = true;
+                for (int b = v - half; shows && b <= v + half; b += 3)
+                    for (int a = u - half; shows && a <= u + half; a += 3) {
+                        const SDL_Point at{s.at.x + a, s.at.y + b};
+                        if (at.x < 0 || at.y < 0 || at.x >= shot->w || at.y >= shot->h ||
+                            !near(pixel(shot, at.x, at.y), back.rgb(a, b), 6))
+                            shows = false;
+                    }
+                if (!shows) continue;
+                best = {px, py};
+                bestD = d;
+                bestClear = clear;
+            }
+        if (bestD >= 0) open.push_back({{s.at.x + back.w / 2, s.at.y + back.h / 2}, best});
+    }
+    return open;
+}
+
+int look(const SDL_Surface* shot, int argc, char** argv) {
+    const BackLook back = backLook();
+    std::vector<MotifLook> looks;
+    struct Card {
+        int x, y;
+        Followed now;
+    };
+    std::vector<Card> cards;
+    std::vector<std::string> lines;
+    std::vector<int> cardLine;  // the line of each card question
+    std::vector<Found> faces;   // the face-up cards found
+    bool open = false;
+    for (int i = 0; i < argc; i += 4) {
+        if (std::string(argv[i]) == "open") {
+            open = true;
+            i -= 3;
+            continue;
+        }
+        if (i + 3 >= argc) return 2;
+        const std::string what = argv[i];
+        const int x = std::atoi(argv[i + 1]), y = std::atoi(argv[i + 2]),
+                  r = std::atoi(argv[i + 3]);
+        if (what == "face") {
+            if (looks.empty()) looks = motifLooks();
+            const Found f = faceNear(shot, looks, back.w, back.h, x, y, r);
+            if (f.motif >= 0) faces.push_back(f);
+            lines.push_back(f.motif < 0 ? "face none"
+                                        : "face " + std::to_string(f.motif) + " " +
+                                              std::to_string(f.x) + " " + std::to_string(f.y));
+        } else if (what == "card") {
+            cards.push_back({x, y, followBack(shot, back, x, y, r)});
+            cardLine.push_back(int(lines.size()));
+            lines.emplace_back();
+        } else {
+            return 2;
+        }
+    }
+    // One back, one card: where two questions found the same back, the one that was nearest to
+    // it keeps it; the other's card is out of sight (under it, or elsewhere).
+    const auto distance2 = [](const Card& c) {
+        return (c.now.at.x - c.x) * (c.now.at.x - c.x) + (c.now.at.y - c.y) * (c.now.at.y - c.y);
+    };
+    for (Card& a : cards)
+        for (Card& b : cards) {
+            if (&a == &b || a.now.share < 0 || b.now.share < 0) continue;
+            if (std::abs(a.now.at.x - b.now.at.x) > scaled(10) ||
+                std::abs(a.now.at.y - b.now.at.y) > scaled(10))
+                continue;
+            Card& loser = distance2(a) <= distance2(b) ? b : a;
+            loser.now = {{loser.x, loser.y}};
+        }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const Followed& f = cards[i].now;
+        lines[cardLine[i]] = "card " + std::to_string(f.at.x) + " " + std::to_string(f.at.y) +
+                             (f.share < 0 ? " none"
+                              : f.whole   ? " whole"
+                                          : " part");
+    }
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    for (const SDL_Point& p : wholeBacks(shot, back)) std::printf("back %d %d\n", p.x, p.y);
+    std::vector<SDL_Rect> faceUp;
+    for (const Found& f : faces) {
+        const MotifLook& m = looks[std::size_t(f.motif)];
+        faceUp.push_back({f.x - m.w / 2, f.y - m.h / 2, m.w, m.h});
+    }
+    if (open)
+        for (const auto& [card, point] : openBacks(shot, back, faceUp))
+            std::printf("open %d %d %d %d\n", card.x, card.y, point.x, point.y);
+    return 0;
 }
 
 int banner(const SDL_Surface* shot) {
@@ -380,7 +665,7 @@ int texts(const SDL_Surface* shot, const std::vector<std::string>& faces) {
 int main(int argc, char** argv) {
     using namespace porukane;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: board_reader board|denser|backs|motif|texts SHOT ...\n");
+        std::fprintf(stderr, "usage: board_reader board|denser|backs|motif|texts|look SHOT ...\n");
         return 2;
     }
     const Surface shot = loadShot(argv[2]);
@@ -392,6 +677,7 @@ int main(int argc, char** argv) {
     if (mode == "motif" && argc == 6)
         return motif(shot.get(), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (mode == "texts" && argc >= 4) return texts(shot.get(), {argv + 3, argv + argc});
+    if (mode == "look") return look(shot.get(), argc - 3, argv + 3);
     std::fprintf(stderr, "board_reader: unknown command %s\n", argv[1]);
     return 2;
 }

@@ -13,21 +13,40 @@ wine_prepare() {
   [ -n "$game_dir" ] || fail "the zip holds no porukane-* folder"
 }
 
-# wine_new_prefix: wine_prepare without the zip.
+# wine_new_prefix: wine_prepare without the zip. Where PORUKANE_WINE_PREFIX names a prefix that
+# wine_prefix.sh made for this user, a copy of it is taken (a fraction of a second); otherwise
+# wineboot makes one (about 8 s).
 wine_new_prefix() {
   work=$(mktemp -d)
   # PORUKANE_KEEP_WORK=1 keeps the folder (screenshots, logs) for a look after a failure.
   trap 'stop_game; WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; [ -n "${PORUKANE_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-  export HOME=$work/home WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-  # No Mono or Gecko: the game needs neither, and nothing may be fetched.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
-  mkdir -p "$HOME"
+  wine_env "$work"
   cat >"$HOME/.asoundrc" <<ASOUNDRC
 pcm.!default { type file slave.pcm "null" file "$work/audio.raw" format "raw" }
 pcm.null { type null }
 ASOUNDRC
-  wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -3 "$work/wineboot.log")"
+  local made=${PORUKANE_WINE_PREFIX:-}
+  if [ -n "$made" ] && [ -d "$made/prefix/drive_c/users/${USER:-$(id -un)}" ]; then
+    cp -a "$made/prefix" "$WINEPREFIX"
+    # The user's folders (Desktop, Documents...) lead to the HOME they were made in: to this one.
+    find "$WINEPREFIX/drive_c/users" -type l -lname "$made/home*" -exec ln -sfn "$HOME" {} \;
+  else
+    wine_boot
+  fi
+}
+
+# wine_env DIR: Wine's environment for a prefix DIR/prefix and a HOME DIR/home, made empty.
+wine_env() {
+  export HOME=$1/home WINEPREFIX=$1/prefix WINEARCH=win64 WINEDEBUG=-all
+  # No Mono or Gecko: the game needs neither, and nothing may be fetched.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
+  mkdir -p "$HOME"
+}
+
+# wine_boot: a new prefix in WINEPREFIX, Wine ended once it is written.
+wine_boot() {
+  wineboot -i >"$HOME/../wineboot.log" 2>&1 || fail "wineboot: $(tail -3 "$HOME/../wineboot.log")"
   wineserver -w
 }
 
@@ -58,7 +77,7 @@ other_windows() {
 }
 
 # shoot NAME: a screenshot of the client area, $work/NAME.png.
-shoot() { /usr/bin/import -window "$wid" "$work/$1.png"; }
+shoot() { /usr/bin/import -window "$wid" "$work/$1.bmp"; }
 
 # shoot_until NAME CHECK: screenshots NAME.png until board_reader's CHECK (board, banner) holds
 # in it, for up to 5 s; then says what it read.
@@ -66,10 +85,10 @@ shoot_until() {
   for _ in $(seq 20); do
     shoot "$1"
     # shellcheck disable=SC2154 # reader: the board reader the sourcing test was given
-    "$reader" "$2" "$work/$1.png" >/dev/null && break
+    "$reader" "$2" "$work/$1.bmp" >/dev/null && break
     sleep 0.25
   done
-  "$reader" "$2" "$work/$1.png"
+  "$reader" "$2" "$work/$1.bmp"
 }
 
 # wine_heard_tune WAV: the tune reached the device: PlaySoundA was given the file's bytes to loop

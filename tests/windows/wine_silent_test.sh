@@ -19,11 +19,11 @@ for tune in missing not-a-wav; do
   sleep 2
 
   shoot before
-  read -r x y < <("$finder" find "$work/before.png" "$cardback") || fail "$tune: no face-down card"
+  read -r x y < <("$finder" find "$work/before.bmp" "$cardback") || fail "$tune: no face-down card"
   xdotool mousemove --window "$wid" "$x" "$y" click 1
   sleep 0.4
   shoot after
-  "$finder" gone "$work/after.png" "$cardback" "$x" "$y" 40 || fail "$tune: the card at $x $y did not turn"
+  "$finder" gone "$work/after.bmp" "$cardback" "$x" "$y" 40 || fail "$tune: the card at $x $y did not turn"
 
   ! grep -q 'proc_PlaySound' "$work/winmm.log" || fail "$tune: something was played: $(grep -m3 PlaySound "$work/winmm.log")"
   [ ! -s "$work/audio.raw" ] || ! audible "$work/audio.raw" || fail "$tune: sound was heard"
