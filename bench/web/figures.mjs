@@ -47,7 +47,7 @@ import { median, sleep } from '../../tests/web/lib/checks.mjs';
 import { pageProbe, probeReadings, tapToTurned, workerProbe } from '../../tests/web/lib/probes.mjs';
 import { hostCaching, serveSite } from '../../tests/web/lib/server.mjs';
 import {
-  figure, lighthouseRun, loadWatch, longestTask, ms, plainLoad, secs, slowPhoneTab, watchBytes,
+  figure, lighthouseRun, loadWatch, longestTask, ms, plainLoad, secs, slowPhoneLoad,
 } from './measure.mjs';
 
 const site = process.argv[2];
@@ -73,32 +73,20 @@ const pages = [
 ];
 
 // One load on the mobile profile, in a fresh context.
-async function mobileLoad(browser, page, host) {
-  const context = await browser.createBrowserContext();
-  const tab = await slowPhoneTab(context, [pageProbe]);
-  const net = await watchBytes(browser, context, tab.page);
-  try {
+function mobileLoad(browser, page, host) {
+  return slowPhoneLoad(browser, [pageProbe], async (tab, net) => {
     const { value: result, longest } = await longestTask(tab, () => playFive(tab, page, host, net));
     result.longest = longest;
     return result;
-  } finally {
-    net.stop();
-    await context.close();
-  }
+  });
 }
 
 // One load on the mobile profile, in a fresh context, up to the board alone: its board-drawn time.
-async function boardLoad(browser, page, host) {
-  const context = await browser.createBrowserContext();
-  const tab = await slowPhoneTab(context, [pageProbe]);
-  const net = await watchBytes(browser, context, tab.page);
-  try {
+function boardLoad(browser, page, host) {
+  return slowPhoneLoad(browser, [pageProbe], (tab) => {
     tab.goto(host.url, { timeout: 60000 }).catch(() => {});
-    return await boardDrawn(tab, { timeout: 60000, contract: false });
-  } finally {
-    net.stop();
-    await context.close();
-  }
+    return boardDrawn(tab, { timeout: 60000, contract: false });
+  });
 }
 
 // The load and the five taps of mobileLoad, the figures but the longest task.

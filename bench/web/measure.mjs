@@ -24,6 +24,21 @@ export async function slowPhoneTab(context, probes) {
   return tab;
 }
 
+// One load on the mobile profile in a fresh context: body(tab, net) with a slow phone's tab
+// (slowPhoneTab, the probes given) whose network watchBytes throttles and watches (net); the
+// context closed after.
+export async function slowPhoneLoad(browser, probes, body) {
+  const context = await browser.createBrowserContext();
+  const tab = await slowPhoneTab(context, probes);
+  const net = await watchBytes(browser, context, tab.page);
+  try {
+    return await body(tab, net);
+  } finally {
+    net.stop();
+    await context.close();
+  }
+}
+
 // One unthrottled load in a fresh context: navigation -> board-drawn, as `device` (one of
 // KnownDevices) or in the kit's window; `contract`: whether the page has the test contract.
 export async function plainLoad(browser, url, { device, contract = true } = {}) {

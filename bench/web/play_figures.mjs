@@ -22,7 +22,7 @@ import { launchChromium } from '../../tests/web/lib/browsers.mjs';
 import { median, sleep } from '../../tests/web/lib/checks.mjs';
 import { pageProbe, probeReadings, rectsFrom } from '../../tests/web/lib/probes.mjs';
 import { serveSite } from '../../tests/web/lib/server.mjs';
-import { loadWatch, ms, slowPhoneTab, watchBytes } from './measure.mjs';
+import { loadWatch, ms, slowPhoneLoad } from './measure.mjs';
 
 const site = process.argv[2];
 const runs = Number(process.argv[3] || 3);
@@ -37,11 +37,8 @@ async function tapCard(tab) {
   await pressCard(tab, [...Array(20).keys()].filter((i) => s.cards[i].enabled), { tap: true, settle: false });
 }
 
-async function load(browser, url, firstTapMs) {
-  const context = await browser.createBrowserContext();
-  const tab = await slowPhoneTab(context, [pageProbe]);
-  const net = await watchBytes(browser, context, tab.page);
-  try {
+function load(browser, url, firstTapMs) {
+  return slowPhoneLoad(browser, [pageProbe], async (tab) => {
     tab.goto(url, { timeout: 60000 }).catch(() => {});
     const drawn = await boardDrawn(tab, { timeout: 60000 });
     await until(tab, 'the first tap\'s time', (t) => performance.now() >= t, 10000, drawn + firstTapMs);
@@ -67,10 +64,7 @@ async function load(browser, url, firstTapMs) {
       rects: rectsFrom(seen, drawn).length,
       frames: seen.frames,
     };
-  } finally {
-    net.stop();
-    await context.close();
-  }
+  });
 }
 
 const machine = loadWatch();
